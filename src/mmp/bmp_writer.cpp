@@ -1,0 +1,72 @@
+#include "mmp/bmp_writer.h"
+
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace texorel {
+namespace {
+
+void Put16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+}  // namespace
+
+int WriteBmp(const ImageBuffer& image, std::string_view path) {
+    const std::uint32_t bytesPerPixel = image.bitsPerPixel == 32 ? 4 : 3;
+    const std::uint64_t rowSize = (std::uint64_t{image.width} * bytesPerPixel + 3) / 4 * 4;
+    const std::uint64_t dataSize = rowSize * image.height;
+    constexpr std::uint64_t kHeaderSize = 54;
+    // The header holds the sizes in 32 bits; an image beyond that cannot be stored as BMP.
+    if (dataSize + kHeaderSize > std::numeric_limits<std::uint32_t>::max()) return -2;
+    if (image.pixels.size() < image.PixelCount() * 4) return -2;
+
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kHeaderSize + dataSize), 0);
+    std::uint8_t* h = bytes.data();
+    h[0] = 'B';
+    h[1] = 'M';
+    Put32(h + 2, static_cast<std::uint32_t>(kHeaderSize + dataSize));
+    Put32(h + 10, static_cast<std::uint32_t>(kHeaderSize));
+    Put32(h + 14, 40);
+    Put32(h + 18, image.width);
+    Put32(h + 22, image.height);  // positive: rows bottom-up
+    Put16(h + 26, 1);
+    Put16(h + 28, static_cast<std::uint16_t>(bytesPerPixel * 8));
+    Put32(h + 34, static_cast<std::uint32_t>(dataSize));
+
+    std::uint8_t* row = h + kHeaderSize;
+    for (std::uint32_t y = image.height; y-- > 0; row += rowSize) {
+        const std::uint8_t* in = image.Pixel(0, y);
+        if (bytesPerPixel == 4) {
+            std::memcpy(row, in, std::size_t{image.width} * 4);  // B, G, R, A as they are
+        } else {
+            std::uint8_t* out = row;
+            for (std::uint32_t x = 0; x < image.width; ++x, in += 4, out += 3) {
+                out[0] = in[kBlue];
+                out[1] = in[kGreen];
+                out[2] = in[kRed];
+            }
+        }
+    }
+
+    std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::CreateTruncate);
+    if (!file) return -2;
+    if (!file->WriteExactAt(0, bytes.data(), bytes.size())) {
+        // A short BMP would pass for a finished one; remove it and report the failure.
+        file.reset();
+        platform::RemoveFile(path);
+        return -2;
+    }
+    return 0;
+}
+
+}  // namespace texorel

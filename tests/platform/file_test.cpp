@@ -1,0 +1,75 @@
+#include "platform/file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace texorel::platform {
+namespace {
+
+TEST(File, AnOpenFileIsLockedAgainstEveryOtherOpen) {
+    test::TempDir dir;
+    const std::string path = dir.File("a.mmp");
+    test::WriteBytes(path, {1, 2, 3, 4});
+    std::optional<File> first = File::Open(path, OpenMode::Read);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(File::Open(path, OpenMode::Read));
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadWrite));
+    // Creating over a locked file fails and leaves its bytes alone.
+    EXPECT_FALSE(File::Open(path, OpenMode::CreateTruncate));
+    EXPECT_EQ(test::ReadBytes(path).size(), 4u);
+    first.reset();
+    EXPECT_TRUE(File::Open(path, OpenMode::ReadWrite));
+}
+
+TEST(File, ReadsWritesAndFacts) {
+    test::TempDir dir;
+    const std::string path = dir.File("b.bin");
+    EXPECT_FALSE(File::Open(path, OpenMode::Read));
+    EXPECT_FALSE(FindFile(path));
+    {
+        std::optional<File> file = File::Open(path, OpenMode::ReadWriteCreate);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->WriteExactAt(2, "xy", 2));
+        EXPECT_EQ(file->Size(), 4u);
+        char buffer[8] = {};
+        EXPECT_EQ(file->ReadAt(1, buffer, 8), 3u);
+        EXPECT_FALSE(file->ReadExactAt(1, buffer, 4));
+        EXPECT_TRUE(file->Truncate(3));
+        EXPECT_EQ(file->Facts()->size, 3u);
+    }
+    const std::optional<FileFacts> facts = FindFile(path);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->size, 3u);
+    EXPECT_FALSE(facts->isDirectory);
+    EXPECT_EQ(facts->fileTime, FileTimeFromUnixNs(facts->modifiedNs));
+    EXPECT_TRUE(RemoveFile(path));
+    EXPECT_FALSE(FindFile(path));
+}
+
+TEST(File, FileTimeCountsTicksFrom1601) {
+    EXPECT_EQ(FileTimeFromUnixNs(0), 116444736000000000ull);
+    EXPECT_EQ(FileTimeFromUnixNs(1'000'000'123), 116444736000000000ull + 10'000'001ull);
+}
+
+TEST(File, CopyToMovesTheRange) {
+    test::TempDir dir;
+    test::Bytes data(3 * 1024 * 1024 + 5);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
+    test::WriteBytes(dir.File("src"), data);
+    test::WriteBytes(dir.File("dst"), {9, 9});
+    {
+        std::optional<File> in = File::Open(dir.File("src"), OpenMode::Read);
+        std::optional<File> out = File::Open(dir.File("dst"), OpenMode::ReadWrite);
+        ASSERT_TRUE(in && out);
+        EXPECT_FALSE(in->CopyTo(data.size() - 1, *out, 1, 10));  // past the source's end
+        EXPECT_TRUE(in->CopyTo(5, *out, 1, data.size() - 5));
+    }
+    const test::Bytes copied = test::ReadBytes(dir.File("dst"));
+    ASSERT_EQ(copied.size(), data.size() - 4);
+    EXPECT_EQ(copied[0], 9);
+    EXPECT_TRUE(std::equal(data.begin() + 5, data.end(), copied.begin() + 1));
+}
+
+}  // namespace
+}  // namespace texorel::platform

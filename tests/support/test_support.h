@@ -1,0 +1,58 @@
+// Shared helpers of the tests: a private temporary folder, whole-file reads and writes, and a
+// builder of MMP files byte by byte (also malformed ones).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mmp/image_buffer.h"
+
+namespace texorel::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A new folder below the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+Bytes ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const Bytes& bytes);
+
+void PutU16(Bytes& out, std::uint16_t value);
+void PutU32(Bytes& out, std::uint32_t value);
+std::uint32_t GetU32(const Bytes& bytes, std::size_t offset);
+
+// One entry as it will be written; the fields left unset take the values a writer stores.
+struct EntrySpec {
+    std::string name;
+    std::uint32_t kind = 4;
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    Bytes pixels;   // D bytes; filled with a pattern when empty
+    Bytes palette;  // kind 1: 768 bytes; zeros when empty
+    std::optional<std::uint16_t> tag;
+    std::optional<std::uint32_t> checksum;
+    std::optional<std::uint32_t> bodySize;
+    std::uint32_t coloursInUse = 1;  // kind 1: enters the checksum
+};
+
+Bytes EntryBytes(const EntrySpec& spec);
+// count (the number of entries unless given) followed by the entries.
+Bytes MmpBytes(const std::vector<EntrySpec>& entries, std::optional<std::uint32_t> count = {});
+
+// A buffer whose pixel (x, y) has B = x, G = y, R = x + y and A = 255 - x (all modulo 256).
+ImageBuffer PatternImage(std::uint32_t bitsPerPixel, std::uint32_t width, std::uint32_t height);
+
+}  // namespace texorel::test
