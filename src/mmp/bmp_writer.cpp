@@ -16,7 +16,8 @@ void Put16(std::uint8_t* p, std::uint16_t v) {
 }
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        p[k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ int WriteBmp(const ImageBuffer& image, std::string_view path) {
         }
     }
 
-    std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::CreateTruncate);
+    std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::CreateTruncate);
     if (!file) return -2;
     if (!file->WriteExactAt(0, bytes.data(), bytes.size())) {
         // A short BMP would pass for a finished one; remove it and report the failure.

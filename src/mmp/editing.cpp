@@ -26,7 +26,8 @@ struct DropCachesOnExit {
 };
 
 void PutU32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<char>(value >> shift));
 }
 
 std::optional<std::uint32_t> ReadCount(const File& file) {
@@ -84,7 +85,8 @@ std::optional<EncodedImage> Encode(const ImageBuffer& image, std::uint32_t kind)
 }
 
 // tag, checksum, bodySize, name length, name, kind, width, height.
-std::string EntryHead(const EncodedImage& encoded, std::string_view name, const ImageBuffer& image) {
+std::string EntryHead(const EncodedImage& encoded, std::string_view name,
+                      const ImageBuffer& image) {
     std::string head;
     head.push_back(static_cast<char>(kMmpEntryTag));
     head.push_back(0);
@@ -126,8 +128,8 @@ int AppendMmpImage(std::string_view path, const ImageBuffer& image, std::string_
 
     const std::uint64_t position = EntriesEnd(read.directory);
     const std::string head = EntryHead(*encoded, name, image);
-    const std::uint64_t end = position + head.size() + encoded->pixels.size() +
-                              (encoded->palette ? kMmpPaletteSize : 0);
+    const std::uint64_t end =
+        position + head.size() + encoded->pixels.size() + (encoded->palette ? kMmpPaletteSize : 0);
     if (end >= kMmpMaxFileSize) return -1;
 
     DropCachesOnExit drop;
@@ -139,12 +141,12 @@ int AppendMmpImage(std::string_view path, const ImageBuffer& image, std::string_
 
     // The entry goes right after the last counted one; whatever followed it (trailing bytes, the
     // remains of a failed append) is cut. The count changes only once the whole entry is there.
-    bool written = file->WriteExactAt(position, head.data(), head.size()) &&
-                   file->WriteExactAt(position + head.size(), encoded->pixels.data(),
-                                      encoded->pixels.size());
+    bool written =
+        file->WriteExactAt(position, head.data(), head.size()) &&
+        file->WriteExactAt(position + head.size(), encoded->pixels.data(), encoded->pixels.size());
     if (written && encoded->palette)
-        written = file->WriteExactAt(end - kMmpPaletteSize, encoded->palette->data(),
-                                     kMmpPaletteSize);
+        written =
+            file->WriteExactAt(end - kMmpPaletteSize, encoded->palette->data(), kMmpPaletteSize);
     written = written && file->Truncate(end) && WriteCount(*file, *count + 1);
     if (!written) {
         file->Truncate(std::min(*oldSize, position));
@@ -164,7 +166,8 @@ int DeleteMmpImages(std::string_view path, const std::vector<std::string>& names
 
     // The first entry of each name; a name given twice is marked (and counted) once.
     std::unordered_map<std::string_view, std::size_t> firstOf;
-    for (std::size_t i = directory.size(); i-- > 0;) firstOf[directory[i].name] = i;
+    for (std::size_t i = directory.size(); i-- > 0;)
+        firstOf[directory[i].name] = i;
     std::uint32_t marked = 0;
     std::size_t firstMarked = directory.size();
     for (const std::string& name : names) {
@@ -188,7 +191,8 @@ int DeleteMmpImages(std::string_view path, const std::vector<std::string>& names
         const MmpEntry& entry = directory[i];
         if (entry.kind == 0) continue;
         // The last entry's pixel data may be cut short; it moves as far as it goes.
-        const std::uint64_t length = std::min(entry.Length(), *size - std::min(*size, entry.offset));
+        const std::uint64_t length =
+            std::min(entry.Length(), *size - std::min(*size, entry.offset));
         if (!MoveRange(*file, entry.offset, write, length)) return -2;
         write += length;
     }
@@ -259,11 +263,13 @@ int CopyMmpImages(std::string_view source, std::string_view destination,
     if (kept.empty()) return 0;
 
     std::unordered_set<std::string_view> present;
-    for (const MmpEntry& entry : to.directory) present.insert(entry.name);
+    for (const MmpEntry& entry : to.directory)
+        present.insert(entry.name);
     if (replaceExisting) {
         std::vector<std::string> replaced;
         for (std::size_t index : kept)
-            if (present.count(from.directory[index].name)) replaced.push_back(from.directory[index].name);
+            if (present.count(from.directory[index].name))
+                replaced.push_back(from.directory[index].name);
         if (!replaced.empty()) {
             const int deleted = DeleteMmpImages(destination, replaced);
             if (deleted != 0) return deleted;

@@ -4,14 +4,20 @@
 
 namespace texorel {
 
-bool IsMmpKind(std::uint32_t kind) { return kind == 1 || kind == 4 || kind == 5; }
+bool IsMmpKind(std::uint32_t kind) {
+    return kind == 1 || kind == 4 || kind == 5;
+}
 
 std::uint32_t BytesPerPixel(std::uint32_t kind) {
     switch (kind) {
-        case 1: return 1;
-        case 4: return 3;
-        case 5: return 4;
-        default: return 0;
+        case 1:
+            return 1;
+        case 4:
+            return 3;
+        case 5:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -38,7 +44,8 @@ std::uint32_t MmpChecksum(std::uint32_t kind, std::uint32_t width, std::uint32_t
                           const std::uint8_t* pixelData, std::uint64_t length,
                           std::uint32_t coloursInUse) {
     std::uint64_t sum = 0;  // 2 GiB of 255s fits easily; reduced modulo 2^32 at the end
-    for (std::uint64_t i = 0; i < length; ++i) sum += pixelData[i];
+    for (std::uint64_t i = 0; i < length; ++i)
+        sum += pixelData[i];
     std::uint32_t checksum = static_cast<std::uint32_t>(sum) + kind + width + height;
     if (kind == 1) checksum += coloursInUse;
     return checksum;

@@ -49,7 +49,8 @@ void ConvertEntryPixels(std::uint32_t kind, const std::uint8_t* data, ImageBuffe
                 out[kAlpha] = data[3];
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -68,7 +69,8 @@ int DecodeMmpEntry(std::string_view path, std::int32_t index, std::unique_ptr<Im
     std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
     if (!file) return 2;
     const std::optional<std::uint64_t> size = file->Size();
-    const std::optional<std::uint64_t> data = PixelDataLength(entry.kind, entry.width, entry.height);
+    const std::optional<std::uint64_t> data =
+        PixelDataLength(entry.kind, entry.width, entry.height);
     if (!size || !data) return 1;
     const std::uint64_t stored = *data + (entry.kind == 1 ? kMmpPaletteSize : 0);
     // The sizes come from the file: nothing is allocated for pixels the file does not hold.
@@ -86,7 +88,9 @@ int DecodeMmpEntry(std::string_view path, std::int32_t index, std::unique_ptr<Im
 
 }  // namespace
 
-void SetImageFileDecoder(ImageFileDecoder decoder) { InstalledDecoder() = std::move(decoder); }
+void SetImageFileDecoder(ImageFileDecoder decoder) {
+    InstalledDecoder() = std::move(decoder);
+}
 
 int DecodeImage(std::string_view path, std::int32_t index, std::int32_t dimension,
                 std::unique_ptr<ImageBuffer>& out) {

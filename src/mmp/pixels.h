@@ -20,9 +20,9 @@ int DecodeImage(std::string_view path, std::int32_t index, std::int32_t dimensio
 
 // The decoder of ordinary image files, installed by the imaging layer; it returns the codes of
 // DecodeImage. Without one, such a path gives 1.
-using ImageFileDecoder = std::function<int(std::string_view path, std::int32_t index,
-                                           std::int32_t dimension,
-                                           std::unique_ptr<ImageBuffer>& out)>;
+using ImageFileDecoder =
+    std::function<int(std::string_view path, std::int32_t index, std::int32_t dimension,
+                      std::unique_ptr<ImageBuffer>& out)>;
 void SetImageFileDecoder(ImageFileDecoder decoder);
 
 // The pixel data of a kind-4 (R, G, B) or kind-5 (R, G, B, A) entry, in buffer order.

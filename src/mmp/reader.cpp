@@ -14,7 +14,8 @@ struct CacheKey {
     std::string path;
     platform::FileFacts facts;
 
-    bool Matches(std::string_view otherPath, const std::optional<platform::FileFacts>& other) const {
+    bool Matches(std::string_view otherPath,
+                 const std::optional<platform::FileFacts>& other) const {
         return other && path == otherPath && facts == *other;
     }
 };
@@ -129,7 +130,9 @@ MmpDirectoryResult ReadMmpDirectory(std::string_view path) {
     return result;
 }
 
-MmpDirectory CopyMmpDirectory(const MmpDirectory& directory) { return directory; }
+MmpDirectory CopyMmpDirectory(const MmpDirectory& directory) {
+    return directory;
+}
 
 void FreeMmpDirectory(MmpDirectory& directory) {
     directory.entries.clear();
@@ -157,6 +160,8 @@ void DropMmpCaches() {
     Directory() = DirectorySlot{};
 }
 
-std::uint64_t MmpFileOpensForTesting() { return OpenCount(); }
+std::uint64_t MmpFileOpensForTesting() {
+    return OpenCount();
+}
 
 }  // namespace texorel

@@ -84,8 +84,10 @@ std::string DescribeMmpFault(const MmpWalkResult& result) {
     const std::string where = "entry " + std::to_string(result.entryIndex + 1) + " at offset " +
                               std::to_string(result.offset) + ": ";
     switch (result.fault) {
-        case MmpFault::None: return "well-formed";
-        case MmpFault::ShortCount: return "shorter than the 4-byte image count";
+        case MmpFault::None:
+            return "well-formed";
+        case MmpFault::ShortCount:
+            return "shorter than the 4-byte image count";
         case MmpFault::ShortEntryHeader:
             return where + "the file ends before the entry (the count promises " +
                    std::to_string(result.count) + " images)";

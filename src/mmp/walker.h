@@ -24,11 +24,11 @@ enum class MmpFault {
 
 struct MmpWalkResult {
     MmpFault fault = MmpFault::None;
-    std::uint32_t count = 0;        // the count field, when it could be read
-    std::uint64_t entryIndex = 0;   // the entry the fault was found in
-    std::uint64_t offset = 0;       // that entry's offset
-    std::uint32_t value = 0;        // see MmpFault
-    std::uint64_t end = 4;          // where the last entry ends (may lie beyond the file's end)
+    std::uint32_t count = 0;       // the count field, when it could be read
+    std::uint64_t entryIndex = 0;  // the entry the fault was found in
+    std::uint64_t offset = 0;      // that entry's offset
+    std::uint32_t value = 0;       // see MmpFault
+    std::uint64_t end = 4;         // where the last entry ends (may lie beyond the file's end)
     bool ok() const { return fault == MmpFault::None; }
 };
 

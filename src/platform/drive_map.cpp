@@ -10,7 +10,8 @@ namespace texorel::platform {
 namespace {
 
 std::string TrimSlashes(std::string root) {
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
     return root;
 }
 
@@ -32,8 +33,8 @@ std::string UnescapeMountField(std::string_view field) {
 }
 
 bool IsRealFileSystem(const std::string& source, const std::string& type) {
-    static const char* const kNetwork[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
-                                           "9p"};
+    static const char* const kNetwork[] = {"nfs",   "nfs4",       "cifs", "smb3",
+                                           "smbfs", "fuse.sshfs", "9p"};
     if (std::find(std::begin(kNetwork), std::end(kNetwork), type) != std::end(kNetwork))
         return true;
     return source.rfind("/dev/", 0) == 0;
@@ -122,8 +123,8 @@ void ReloadDrives() {
 }
 
 bool IsProgramPath(std::string_view path) {
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                (path[0] >= 'a' && path[0] <= 'z')) &&
+    return path.size() >= 3 &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
            path[1] == ':' && path[2] == '\\';
 }
 
@@ -136,7 +137,8 @@ std::optional<std::string> NativePath(std::string_view path) {
         std::string native = drive.root == "/" ? std::string() : drive.root;
         std::string_view rest = path.substr(3);
         native.push_back('/');
-        for (char c : rest) native.push_back(c == '\\' ? '/' : c);
+        for (char c : rest)
+            native.push_back(c == '\\' ? '/' : c);
         return native;
     }
     return std::nullopt;
@@ -146,8 +148,8 @@ std::optional<std::string> ProgramPath(std::string_view nativePath) {
     const Drive* best = nullptr;
     const std::string path(nativePath);
     for (const Drive& drive : Drives()) {
-        const bool holds = drive.root == "/" ? !path.empty() && path[0] == '/'
-                                             : IsBelow(path, drive.root);
+        const bool holds =
+            drive.root == "/" ? !path.empty() && path[0] == '/' : IsBelow(path, drive.root);
         if (holds && (!best || drive.root.size() > best->root.size())) best = &drive;
     }
     if (!best) return std::nullopt;
@@ -155,7 +157,8 @@ std::optional<std::string> ProgramPath(std::string_view nativePath) {
     if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
     if (rest.find('\\') != std::string_view::npos) return std::nullopt;
     std::string program{best->letter, ':', '\\'};
-    for (char c : rest) program.push_back(c == '/' ? '\\' : c);
+    for (char c : rest)
+        program.push_back(c == '/' ? '\\' : c);
     return program;
 }
 

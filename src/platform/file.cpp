@@ -12,9 +12,13 @@
 
 namespace texorel::platform {
 
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -35,10 +39,16 @@ std::optional<File> File::Open(std::string_view path, OpenMode mode) {
     if (!native || native->empty()) return std::nullopt;
     int flags = O_CLOEXEC;
     switch (mode) {
-        case OpenMode::Read: flags |= O_RDONLY; break;
-        case OpenMode::ReadWrite: flags |= O_RDWR; break;
+        case OpenMode::Read:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::ReadWrite:
+            flags |= O_RDWR;
+            break;
         case OpenMode::ReadWriteCreate:
-        case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT; break;
+        case OpenMode::CreateTruncate:
+            flags |= O_RDWR | O_CREAT;
+            break;
     }
     const int fd = ::open(native->c_str(), flags, 0666);
     if (fd < 0) return std::nullopt;
@@ -56,8 +66,8 @@ std::size_t File::ReadAt(std::uint64_t position, void* data, std::size_t length)
     std::size_t done = 0;
     auto* bytes = static_cast<char*>(data);
     while (done < length) {
-        const ssize_t n = ::pread(fd_, bytes + done, length - done,
-                                  static_cast<off_t>(position + done));
+        const ssize_t n =
+            ::pread(fd_, bytes + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
@@ -69,8 +79,8 @@ std::size_t File::WriteAt(std::uint64_t position, const void* data, std::size_t 
     std::size_t done = 0;
     const auto* bytes = static_cast<const char*>(data);
     while (done < length) {
-        const ssize_t n = ::pwrite(fd_, bytes + done, length - done,
-                                   static_cast<off_t>(position + done));
+        const ssize_t n =
+            ::pwrite(fd_, bytes + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
@@ -84,10 +94,11 @@ std::optional<std::uint64_t> File::Size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool File::Truncate(std::uint64_t size) { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+bool File::Truncate(std::uint64_t size) {
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
 
-bool File::CopyTo(std::uint64_t from, File& target, std::uint64_t to,
-                  std::uint64_t length) const {
+bool File::CopyTo(std::uint64_t from, File& target, std::uint64_t to, std::uint64_t length) const {
     auto in = static_cast<off_t>(from);
     auto out = static_cast<off_t>(to);
     std::uint64_t left = length;

@@ -21,7 +21,7 @@ enum class OpenMode {
 struct FileFacts;
 
 class File {
-public:
+  public:
     File() = default;
     ~File();
     File(File&& other) noexcept;
@@ -55,7 +55,7 @@ public:
 
     int Descriptor() const { return fd_; }
 
-private:
+  private:
     explicit File(int fd) : fd_(fd) {}
     void Close();
     int fd_ = -1;
@@ -65,7 +65,7 @@ private:
 // time, plus the identity that tells two versions of a file apart on Linux.
 struct FileFacts {
     std::uint64_t size = 0;
-    std::uint64_t fileTime = 0;  // 100 ns ticks since 1601-01-01 (the Windows file time)
+    std::uint64_t fileTime = 0;   // 100 ns ticks since 1601-01-01 (the Windows file time)
     std::int64_t modifiedNs = 0;  // modification time, nanoseconds since 1970
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -20,14 +20,15 @@ std::vector<std::string> Names(const std::string& path) {
     std::vector<std::string> names;
     const MmpDirectoryResult read = ReadMmpDirectory(path);
     EXPECT_TRUE(read.ok()) << path;
-    for (const MmpEntry& entry : read.directory) names.push_back(entry.name);
+    for (const MmpEntry& entry : read.directory)
+        names.push_back(entry.name);
     return names;
 }
 
 // Files may grow only to `limit` bytes while one of these lives; a write past it fails (EFBIG)
 // instead of stopping the process.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t limit) {
         ::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &saved_);
@@ -37,12 +38,12 @@ public:
     }
     ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
 
-private:
+  private:
     struct rlimit saved_ {};
 };
 
 class Editing : public ::testing::Test {
-protected:
+  protected:
     std::string Container(const std::string& name, const std::vector<EntrySpec>& entries) {
         const std::string path = dir_.File(name);
         test::WriteBytes(path, MmpBytes(entries));
@@ -74,7 +75,8 @@ TEST_F(Editing, AppendWritesTheEntryAsTheFormatSays) {
     // Pixel (1, 0) of the pattern is B 1, G 0, R 1: stored R, G, B.
     EXPECT_EQ((Bytes(bytes.begin() + 35, bytes.begin() + 41)), (Bytes{0, 0, 0, 1, 0, 1}));
     std::uint32_t sum = 4 + 2 + 2;
-    for (std::size_t i = 35; i < bytes.size(); ++i) sum += bytes[i];
+    for (std::size_t i = 35; i < bytes.size(); ++i)
+        sum += bytes[i];
     EXPECT_EQ(test::GetU32(bytes, 6), sum);
 
     EXPECT_EQ(AppendMmpImage(path, image, "stone", 4), -3);
@@ -181,8 +183,8 @@ TEST_F(Editing, DeleteCompactsTheFile) {
 }
 
 TEST_F(Editing, DeleteReportsAFailedMove) {
-    const std::string path = Container("m.mmp", {EntrySpec{.name = "a"},
-                                                 EntrySpec{.name = "b", .width = 64, .height = 64}});
+    const std::string path = Container(
+        "m.mmp", {EntrySpec{.name = "a"}, EntrySpec{.name = "b", .width = 64, .height = 64}});
     {
         FileSizeLimit limit(10);  // every write beyond byte 10 fails
         EXPECT_EQ(DeleteMmpImages(path, {"a"}), -2);
@@ -222,8 +224,8 @@ TEST_F(Editing, RenameResizesTheNameInPlace) {
 // A delete followed at once by an append and a rename on the same file, all within one tick of
 // the file-system clock: each step must see the file as the step before left it.
 TEST_F(Editing, BackToBackEditsNeverWorkOnAStaleDirectory) {
-    const std::string path = Container("s.mmp", {EntrySpec{.name = "one", .width = 3},
-                                                 EntrySpec{.name = "two", .width = 5}});
+    const std::string path = Container(
+        "s.mmp", {EntrySpec{.name = "one", .width = 3}, EntrySpec{.name = "two", .width = 5}});
     ASSERT_EQ(Names(path).size(), 2u);
     ASSERT_EQ(DeleteMmpImages(path, {"one"}), 0);
     ASSERT_EQ(AppendMmpImage(path, test::PatternImage(24, 2, 2), "three", 4), 2);
@@ -271,8 +273,8 @@ TEST_F(Editing, CopyRefusals) {
 }
 
 TEST_F(Editing, AFailedCopyLeavesTheTargetAsItWas) {
-    const std::string source =
-        Container("s.mmp", {EntrySpec{.name = "a"}, EntrySpec{.name = "b", .width = 64, .height = 64}});
+    const std::string source = Container(
+        "s.mmp", {EntrySpec{.name = "a"}, EntrySpec{.name = "b", .width = 64, .height = 64}});
     const std::string target = Container("t.mmp", {EntrySpec{.name = "z"}});
     const Bytes before = test::ReadBytes(target);
     {
@@ -291,7 +293,8 @@ struct ByteEdit {
 
 Bytes Numbered(std::size_t size) {
     Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 251);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 251);
     return bytes;
 }
 

@@ -20,8 +20,12 @@ TEST(DecodeImage, ConvertsEachKind) {
     palette[3 * 7 + 2] = 32;
     const std::string path = dir.File("k.mmp");
     test::WriteBytes(path,
-                     MmpBytes({EntrySpec{.name = "p", .kind = 1, .width = 2, .height = 1,
-                                         .pixels = {7, 0}, .palette = palette},
+                     MmpBytes({EntrySpec{.name = "p",
+                                         .kind = 1,
+                                         .width = 2,
+                                         .height = 1,
+                                         .pixels = {7, 0},
+                                         .palette = palette},
                                EntrySpec{.name = "rgb", .kind = 4, .pixels = {10, 20, 30}},
                                EntrySpec{.name = "rgba", .kind = 5, .pixels = {10, 20, 30, 40}}}));
     std::unique_ptr<ImageBuffer> out;
@@ -52,12 +56,12 @@ TEST(DecodeImage, ResultCodes) {
         std::int32_t index, dimension;
         int expected;
     } cases[] = {
-        {path, 1, 0, 3},          // index equal to the count
-        {path, -1, 0, 1},         // negative index
-        {path, 0, -1, 1},         // negative dimension
+        {path, 1, 0, 3},   // index equal to the count
+        {path, -1, 0, 1},  // negative index
+        {path, 0, -1, 1},  // negative dimension
         {dir.File("bad.mmp"), 0, 0, 1},
         {dir.File("missing.mmp"), 0, 0, 2},
-        {dir.File("cut.mmp"), 1, 0, 1},  // pixels cut short: refused before any allocation
+        {dir.File("cut.mmp"), 1, 0, 1},      // pixels cut short: refused before any allocation
         {dir.File("picture.png"), 0, 0, 1},  // no decoder for image files installed
     };
     for (const auto& c : cases) {
@@ -102,7 +106,8 @@ TEST(Pixels, AlphaMaskCoversTheTopLeftOverlapOnly) {
     EXPECT_EQ(target.bitsPerPixel, 32u);
     for (std::uint32_t y = 0; y < 3; ++y) {
         for (std::uint32_t x = 0; x < 3; ++x) {
-            const std::uint8_t expected = x < 2 ? mask.Pixel(x, y)[kRed] : before.Pixel(x, y)[kAlpha];
+            const std::uint8_t expected =
+                x < 2 ? mask.Pixel(x, y)[kRed] : before.Pixel(x, y)[kAlpha];
             EXPECT_EQ(target.Pixel(x, y)[kAlpha], expected) << x << "," << y;
             EXPECT_EQ(target.Pixel(x, y)[kRed], before.Pixel(x, y)[kRed]);
         }
@@ -121,8 +126,8 @@ TEST(Pixels, AlphaToGrayShowsTheAlphaChannel) {
     const std::unique_ptr<ImageBuffer> gray = AlphaToGray(source);
     ASSERT_TRUE(gray);
     EXPECT_EQ(gray->bitsPerPixel, 24u);
-    EXPECT_EQ(gray->pixels, (Bytes{255, 255, 255, 255, 254, 254, 254, 255, 253, 253, 253, 255,
-                                   252, 252, 252, 255}));
+    EXPECT_EQ(gray->pixels, (Bytes{255, 255, 255, 255, 254, 254, 254, 255, 253, 253, 253, 255, 252,
+                                   252, 252, 255}));
 }
 
 TEST(WriteBmp, TwentyFourBitRowsArePaddedAndBottomUp) {
@@ -134,12 +139,14 @@ TEST(WriteBmp, TwentyFourBitRowsArePaddedAndBottomUp) {
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
     const std::uint32_t header[] = {78, 0, 54, 40, 3, 2};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(test::GetU32(bmp, 2 + 4 * i), header[i]) << i;
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(test::GetU32(bmp, 2 + 4 * i), header[i]) << i;
     EXPECT_EQ(bmp[26], 1);
     EXPECT_EQ(bmp[28], 24);
     EXPECT_EQ(test::GetU32(bmp, 30), 0u);
     EXPECT_EQ(test::GetU32(bmp, 34), 24u);
-    for (std::size_t offset = 38; offset < 54; offset += 4) EXPECT_EQ(test::GetU32(bmp, offset), 0u);
+    for (std::size_t offset = 38; offset < 54; offset += 4)
+        EXPECT_EQ(test::GetU32(bmp, offset), 0u);
     // The first stored row is the bottom one (y = 1): B = x, G = 1, R = x + 1.
     EXPECT_EQ((Bytes(bmp.begin() + 54, bmp.begin() + 63)), (Bytes{0, 1, 1, 1, 1, 2, 2, 1, 3}));
     EXPECT_EQ((Bytes(bmp.begin() + 66, bmp.begin() + 75)), (Bytes{0, 0, 0, 1, 0, 1, 2, 0, 2}));

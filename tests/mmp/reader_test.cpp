@@ -1,7 +1,7 @@
 #include "mmp/reader.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "mmp/paths.h"
@@ -48,13 +48,17 @@ TEST(ValidateMmp, WellFormednessRule) {
         {"kind 3 before a sound entry", MmpBytes({EntrySpec{.name = "b", .kind = 3}, a}), -1},
         {"tag 3", MmpBytes({EntrySpec{.name = "b", .tag = 3}}), -1},
         {"bodySize off by one", MmpBytes({EntrySpec{.name = "b", .bodySize = 16}}), -1},
-        {"65535 x 65535 pixels", MmpBytes({EntrySpec{.name = "big", .kind = 5, .width = 65535,
-                                                     .height = 65535, .pixels = {1}}}), -1},
-        {"name longer than the file", [] {
+        {"65535 x 65535 pixels",
+         MmpBytes(
+             {EntrySpec{.name = "big", .kind = 5, .width = 65535, .height = 65535, .pixels = {1}}}),
+         -1},
+        {"name longer than the file",
+         [] {
              Bytes b = MmpBytes({EntrySpec{.name = "n"}});
              b[14] = 0xFF, b[15] = 0xFF, b[16] = 0xFF, b[17] = 0x7F;  // name length
              return b;
-         }(), -1},
+         }(),
+         -1},
         {"count of four billion", MmpBytes({EntrySpec{.name = "n"}}, 0xFFFFFFFFu), -1},
     };
     test::TempDir dir;

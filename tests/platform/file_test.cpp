@@ -55,7 +55,8 @@ TEST(File, FileTimeCountsTicksFrom1601) {
 TEST(File, CopyToMovesTheRange) {
     test::TempDir dir;
     test::Bytes data(3 * 1024 * 1024 + 5);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 13);
     test::WriteBytes(dir.File("src"), data);
     test::WriteBytes(dir.File("dst"), {9, 9});
     {

@@ -32,7 +32,8 @@ Bytes ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void PutU16(Bytes& out, std::uint16_t value) {
@@ -41,12 +42,14 @@ void PutU16(Bytes& out, std::uint16_t value) {
 }
 
 void PutU32(Bytes& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 std::uint32_t GetU32(const Bytes& bytes, std::size_t offset) {
     std::uint32_t value = 0;
-    for (int k = 3; k >= 0; --k) value = (value << 8) | bytes.at(offset + static_cast<std::size_t>(k));
+    for (int k = 3; k >= 0; --k)
+        value = (value << 8) | bytes.at(offset + static_cast<std::size_t>(k));
     return value;
 }
 
@@ -55,7 +58,8 @@ Bytes EntryBytes(const EntrySpec& spec) {
     Bytes pixels = spec.pixels;
     if (pixels.empty()) {
         pixels.resize(static_cast<std::size_t>(length));
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
     }
     Bytes palette = spec.palette;
     if (spec.kind == 1 && palette.empty()) palette.assign(768, 0);
