@@ -106,6 +106,39 @@ bool SameFile(std::string_view a, std::string_view b) {
     return fa && fb && fa->device == fb->device && fa->inode == fb->inode;
 }
 
+// Appends the listed source entries byte for byte after the destination's last counted entry
+// (at `start`) and counts them. On failure the destination is cut back to `start`.
+int AppendRawEntries(std::string_view source, std::string_view destination,
+                     const MmpDirectory& from, const std::vector<std::size_t>& copies,
+                     std::uint64_t start) {
+    DropCachesOnExit drop;
+    std::optional<File> in = File::Open(source, OpenMode::Read);
+    if (!in) return -2;
+    std::optional<File> out = File::Open(destination, OpenMode::ReadWrite);
+    if (!out) return -2;
+    const std::optional<std::uint64_t> sourceSize = in->Size();
+    const std::optional<std::uint32_t> count = ReadCount(*out);
+    if (!sourceSize || !count) return -2;
+
+    auto fail = [&out, start] {
+        out->Truncate(start);  // no partial entry stays behind the counted ones
+        return -2;
+    };
+    std::uint64_t write = start;
+    for (std::size_t index : copies) {
+        const MmpEntry& entry = from[index];
+        // Exactly the entry's own bytes: never what follows the source's last entry.
+        const std::uint64_t length = entry.Length();
+        if (entry.offset + length > *sourceSize) return fail();
+        if (write + length >= kMmpMaxFileSize) return fail();
+        if (!in->CopyTo(entry.offset, *out, write, length)) return fail();
+        write += length;
+    }
+    if (!out->Truncate(write)) return fail();
+    if (!WriteCount(*out, *count + static_cast<std::uint32_t>(copies.size()))) return fail();
+    return 0;
+}
+
 }  // namespace
 
 bool CreateEmptyMmp(std::string_view path) {
@@ -248,7 +281,7 @@ int CopyMmpImages(std::string_view source, std::string_view destination,
     if (!IsMmpPath(source) || !IsMmpPath(destination)) return -1;
     const MmpDirectoryResult from = ReadMmpDirectory(source);
     if (!from.ok()) return -2;
-    MmpDirectoryResult to = ReadMmpDirectory(destination);
+    const MmpDirectoryResult to = ReadMmpDirectory(destination);
     if (!to.ok()) return -3;
     // A container cannot be copied onto itself; refusing here, before anything is deleted, keeps
     // the images that replacing would otherwise remove.
@@ -262,52 +295,28 @@ int CopyMmpImages(std::string_view source, std::string_view destination,
     }
     if (kept.empty()) return 0;
 
+    // With replacing on, the new versions go in first and the old ones (the first entries of
+    // those names) are deleted only once the copies are complete, so a failed copy never costs
+    // the destination an image.
     std::unordered_set<std::string_view> present;
     for (const MmpEntry& entry : to.directory)
         present.insert(entry.name);
-    if (replaceExisting) {
-        std::vector<std::string> replaced;
-        for (std::size_t index : kept)
-            if (present.count(from.directory[index].name))
-                replaced.push_back(from.directory[index].name);
-        if (!replaced.empty()) {
-            const int deleted = DeleteMmpImages(destination, replaced);
-            if (deleted != 0) return deleted;
-            to = ReadMmpDirectory(destination);
-            if (!to.ok()) return -3;
+    std::vector<std::size_t> copies;
+    std::vector<std::string> replaced;
+    for (std::size_t index : kept) {
+        const std::string& name = from.directory[index].name;
+        if (!present.count(name))
+            copies.push_back(index);
+        else if (replaceExisting) {
+            copies.push_back(index);
+            replaced.push_back(name);
         }
     }
-
-    DropCachesOnExit drop;
-    std::optional<File> in = File::Open(source, OpenMode::Read);
-    if (!in) return -2;
-    std::optional<File> out = File::Open(destination, OpenMode::ReadWrite);
-    if (!out) return -2;
-    const std::optional<std::uint64_t> sourceSize = in->Size();
-    const std::optional<std::uint32_t> count = ReadCount(*out);
-    if (!sourceSize || !count) return -2;
-
-    const std::uint64_t start = EntriesEnd(to.directory);
-    std::uint64_t write = start;
-    std::uint32_t copied = 0;
-    auto fail = [&out, start] {
-        out->Truncate(start);  // no partial entry stays behind the counted ones
-        return -2;
-    };
-    for (std::size_t index : kept) {
-        const MmpEntry& entry = from.directory[index];
-        if (!replaceExisting && present.count(entry.name)) continue;
-        // Exactly the entry's own bytes: never what follows the source's last entry.
-        const std::uint64_t length = entry.Length();
-        if (entry.offset + length > *sourceSize) return fail();
-        if (write + length >= kMmpMaxFileSize) return fail();
-        if (!in->CopyTo(entry.offset, *out, write, length)) return fail();
-        write += length;
-        ++copied;
-    }
-    if (copied == 0) return 0;
-    if (!out->Truncate(write) || !WriteCount(*out, *count + copied)) return fail();
-    return 0;
+    if (copies.empty()) return 0;
+    const int appended =
+        AppendRawEntries(source, destination, from.directory, copies, EntriesEnd(to.directory));
+    if (appended != 0 || replaced.empty()) return appended;
+    return DeleteMmpImages(destination, replaced);
 }
 
 }  // namespace texorel

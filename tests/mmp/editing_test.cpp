@@ -284,6 +284,16 @@ TEST_F(Editing, AFailedCopyLeavesTheTargetAsItWas) {
     EXPECT_EQ(test::ReadBytes(target), before);
 }
 
+TEST_F(Editing, AFailedReplacingCopyKeepsTheOldImage) {
+    Bytes cut = MmpBytes({EntrySpec{.name = "a", .width = 4}});
+    cut.pop_back();  // the source's image is cut short and cannot be copied
+    test::WriteBytes(dir_.File("cut.mmp"), cut);
+    const std::string target = Container("t.mmp", {EntrySpec{.name = "a", .width = 2}});
+    const Bytes before = test::ReadBytes(target);
+    EXPECT_EQ(CopyMmpImages(dir_.File("cut.mmp"), target, {"a"}, true), -2);
+    EXPECT_EQ(test::ReadBytes(target), before);
+}
+
 struct ByteEdit {
     const char* what;
     std::uint64_t offset;

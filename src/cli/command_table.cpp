@@ -1,0 +1,179 @@
+#include "cli/command_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <variant>
+
+#include "cli/commands.h"
+#include "cli/messages.h"
+
+namespace texorel::cli {
+namespace {
+
+constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name in DEST.mmp"};
+constexpr OptionSpec kTo{"--to", "DEST.mmp",
+                         "the container that receives the images (it must exist)", true};
+
+const CommandSpec* FindCommand(std::string_view name) {
+    const std::vector<CommandSpec>& commands = Commands();
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [name](const CommandSpec& c) { return c.name == name; });
+    return found == commands.end() ? nullptr : &*found;
+}
+
+std::string UsageLine(const CommandSpec& command) {
+    return "usage: " + std::string(kProgram) + " " + std::string(command.name) + " " +
+           std::string(command.synopsis);
+}
+
+void PrintOverallHelp(std::ostream& out) {
+    out << "usage: " << kProgram << " COMMAND ARGUMENTS...\n"
+        << "       " << kProgram << " --help | --version\n\n"
+        << "Commands on MMP texture containers:\n";
+    for (const CommandSpec& command : Commands()) {
+        std::string head = std::string(command.name) + " " + std::string(command.synopsis);
+        head.resize(std::max<std::size_t>(head.size() + 2, 52), ' ');
+        out << "  " << head << command.summary << '\n';
+    }
+    out << "\nImage names are given and shown in UTF-8; the files store them in Windows-1251.\n"
+        << "Put -- before image names that begin with '-'.\n"
+        << "Exit status: 0 success, 1 failure or a problem found, 2 usage error.\n"
+        << "Run '" << kProgram << " COMMAND --help' for the details of a command.\n";
+}
+
+void PrintCommandHelp(const CommandSpec& command) {
+    std::cout << UsageLine(command) << "\n\n" << command.description << "\n\nOptions:\n";
+    std::vector<std::pair<std::string, std::string_view>> rows;
+    for (const OptionSpec& option : command.options) {
+        std::string head(option.name);
+        if (!option.valueName.empty()) head.append(" ").append(option.valueName);
+        rows.emplace_back(head, option.description);
+    }
+    rows.emplace_back("-h, --help", "show this help");
+    for (auto& [head, description] : rows) {
+        head.resize(std::max<std::size_t>(head.size() + 2, 16), ' ');
+        std::cout << "  " << head << description << '\n';
+    }
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& Commands() {
+    static const std::vector<CommandSpec> commands = {
+        {"create",
+         "FILE.mmp [--force]",
+         "make a new, empty container",
+         "Creates FILE.mmp holding no images. The name must end in .mmp. An existing file is\n"
+         "replaced only with --force.",
+         {{"--force", "", "replace an existing file (its images are lost)"}},
+         1,
+         1,
+         RunCreate},
+        {"list",
+         "FILE.mmp",
+         "list the images of a container",
+         "Prints one line per image, in file order: its name, a tab, its coding (8bit, 24bit or\n"
+         "32bit), a tab, its width, a tab, its height. Control characters in names are shown as\n"
+         "\\xNN.",
+         {},
+         1,
+         1,
+         RunList},
+        {"verify",
+         "FILE.mmp...",
+         "check containers for damage",
+         "Checks that each file is a well-formed container, that the data of every image is\n"
+         "complete and that every image's checksum matches. Prints one line per problem,\n"
+         "\"FILE: problem\", and nothing for a sound file; the exit status is 1 when a problem\n"
+         "was found.",
+         {},
+         1,
+         SIZE_MAX,
+         RunVerify},
+        {"delete",
+         "FILE.mmp NAME...",
+         "delete images",
+         "Deletes the named images from FILE.mmp. When a name is not in the file, nothing is\n"
+         "deleted.",
+         {},
+         2,
+         SIZE_MAX,
+         RunDelete},
+        {"rename",
+         "FILE.mmp OLD NEW [--replace]",
+         "rename an image",
+         "Renames the image OLD to NEW. An image that already has the name NEW is replaced only\n"
+         "with --replace.",
+         {{"--replace", "", "delete the image named NEW first"}},
+         3,
+         3,
+         RunRename},
+        {"copy",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "copy images to another container",
+         "Appends byte-for-byte copies of the named images of SOURCE.mmp to DEST.mmp. An image\n"
+         "whose name DEST.mmp already has is not copied unless --replace is given; such names\n"
+         "are reported and the exit status is 1. When a name is not in SOURCE.mmp, nothing is\n"
+         "copied.",
+         {kTo, kReplace},
+         2,
+         SIZE_MAX,
+         RunCopy},
+        {"move",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "move images to another container",
+         "Copies as 'copy' does, then deletes from SOURCE.mmp the images that arrived in\n"
+         "DEST.mmp. An image that was not copied stays in SOURCE.mmp and is reported (exit\n"
+         "status 1). When copying fails, nothing is deleted.",
+         {kTo, kReplace},
+         2,
+         SIZE_MAX,
+         RunMove},
+    };
+    return commands;
+}
+
+int ReportUsageError(std::string_view command, std::string_view message) {
+    const CommandSpec* spec = FindCommand(command);
+    std::cerr << kProgram << " " << command << ": " << message << '\n';
+    if (spec) std::cerr << UsageLine(*spec) << '\n';
+    std::cerr << "Run '" << kProgram << " " << command << " --help' for more.\n";
+    return kUsage;
+}
+
+int RunCli(const std::vector<std::string>& words) {
+    if (words.empty()) {
+        PrintOverallHelp(std::cerr);
+        return kUsage;
+    }
+    const std::string& first = words.front();
+    if (first == "-h" || first == "--help") {
+        PrintOverallHelp(std::cout);
+        return kSuccess;
+    }
+    if (first == "--version") {
+        std::cout << kProgram << " " << TEXOREL_VERSION << '\n';
+        return kSuccess;
+    }
+    const CommandSpec* command = first.starts_with("-") ? nullptr : FindCommand(first);
+    if (!command) {
+        ReportError((first.starts_with("-") ? "unknown option '" : "unknown command '") + first +
+                    "'");
+        std::cerr << "Run '" << kProgram << " --help' for the list of commands.\n";
+        return kUsage;
+    }
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    std::variant<ParsedArguments, UsageError> parsed =
+        ParseArguments(rest, command->options, command->minOperands, command->maxOperands);
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return ReportUsageError(command->name, error->message);
+    const ParsedArguments& arguments = std::get<ParsedArguments>(parsed);
+    if (arguments.help) {
+        PrintCommandHelp(*command);
+        return kSuccess;
+    }
+    return command->run(arguments);
+}
+
+}  // namespace texorel::cli

@@ -1,0 +1,41 @@
+// What every container command does before it changes anything: take a path from the command
+// line, read the container's directory, check the image names it is given. Each helper reports
+// what went wrong itself ("FILE: ...") and tells the caller only whether to go on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mmp/format.h"
+
+namespace texorel::cli {
+
+// A native path as the engine must see it. The engine takes a path that starts with a letter, a
+// colon and a backslash as a drive path; on the command line such a word is a file in the current
+// folder, so it gets a "./" in front.
+std::string NativeArgument(std::string_view argument);
+
+// False (and a message) when the path does not end in ".mmp": the editing operations work only on
+// such paths.
+bool RequireMmpPath(std::string_view path);
+
+// The directory of a container, or nothing after a message naming the file and the fault.
+// `missingHint` is added to the message when the file does not exist.
+std::optional<MmpDirectory> ReadContainer(std::string_view path, std::string_view missingHint = {});
+
+// The names in Windows-1251, each once, in the order given; nothing after a message (reported for
+// `path`) for every name that cannot be stored.
+std::optional<std::vector<std::string>> EncodeNames(std::string_view path,
+                                                    const std::vector<std::string>& utf8Names);
+
+// True when all the names are in the directory; otherwise a message for every missing one, and
+// one saying that `nothingDone` ("nothing was deleted").
+bool RequireNames(std::string_view path, const MmpDirectory& directory,
+                  const std::vector<std::string>& names, std::string_view nothingDone);
+
+// True when both paths name one existing file.
+bool SameFile(std::string_view a, std::string_view b);
+
+}  // namespace texorel::cli

@@ -1,0 +1,126 @@
+#include "cli/messages.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "cli/names.h"
+#include "platform/drive_map.h"
+
+namespace texorel::cli {
+namespace {
+
+std::string ErrnoText(int error, bool forWriting) {
+    switch (error) {
+        case ENOENT:
+            return "the file does not exist";
+        case EACCES:
+        case EPERM:
+            return forWriting ? "no permission to write to the file"
+                              : "no permission to read the file";
+        case EISDIR:
+            return "this is a folder, not a file";
+        case EROFS:
+            return "the file lies on a read-only file system";
+        case EWOULDBLOCK:
+            return "another program is using the file (it is locked)";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// Nothing when the file opens and locks now.
+std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
+    const std::optional<std::string> native = platform::NativePath(path);
+    if (!native || native->empty()) return "the path names no file";
+    const int fd = ::open(native->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return ErrnoText(errno, forWriting);
+    struct stat st {};
+    std::optional<std::string> reason;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        reason = ErrnoText(EISDIR, forWriting);
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        reason = ErrnoText(errno, forWriting);
+    ::close(fd);
+    return reason;
+}
+
+}  // namespace
+
+void ReportFailure(std::string_view file, std::string_view text) {
+    std::cerr << file << ": " << text << '\n';
+}
+
+void ReportError(std::string_view text) {
+    std::cerr << kProgram << ": " << text << '\n';
+}
+
+std::string WhyCannotOpen(std::string_view path, bool forWriting) {
+    if (std::optional<std::string> reason = ProbeOpen(path, forWriting)) return *reason;
+    return forWriting ? "the file cannot be opened, read or written"
+                      : "the file cannot be opened or read";
+}
+
+std::string DeleteFailure(int code, std::string_view path) {
+    switch (code) {
+        case 0:
+            return "the images were deleted";
+        case -1:
+            return "not a well-formed MMP container, so nothing was deleted";
+        case -2:
+            return "deleting failed: " + WhyCannotOpen(path, true) +
+                   " (the file may be partly rewritten)";
+        default:
+            return "deleting failed for an unexpected reason";
+    }
+}
+
+std::string RenameFailure(int code, std::string_view path, std::string_view oldName,
+                          std::string_view newName) {
+    switch (code) {
+        case 0:
+            return "the image was renamed";
+        case -1:
+            return "an image named " + QuotedName(newName) +
+                   " already exists and could not be replaced";
+        case -2:
+            return "renaming failed: " + WhyCannotOpen(path, true);
+        case -3:
+            return "no image named " + QuotedName(oldName);
+        case -4:
+            return "renaming failed: the file is not a well-formed MMP container, or writing to it "
+                   "failed";
+        default:
+            return "renaming failed for an unexpected reason";
+    }
+}
+
+std::string CopyFailure(int code, std::string_view source, std::string_view destination) {
+    switch (code) {
+        case 0:
+            return "the images were copied";
+        case -1:
+            return "copying failed: images of the same names could not be replaced, as the file "
+                   "is not a well-formed MMP container";
+        case -2: {
+            if (std::optional<std::string> reason = ProbeOpen(source, false))
+                return "copying failed: " + std::string(source) + ": " + *reason;
+            if (std::optional<std::string> reason = ProbeOpen(destination, true))
+                return "copying failed: " + *reason;
+            return "copying failed: reading " + std::string(source) +
+                   " or writing here went wrong (is the disk full?)";
+        }
+        case -3:
+            return "copying failed: the container cannot be read";
+        default:
+            return "copying failed for an unexpected reason";
+    }
+}
+
+}  // namespace texorel::cli

@@ -1,0 +1,35 @@
+// Messages of the command line: failures go to standard error as "FILE: what is wrong", and the
+// engine's result codes become sentences here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace texorel::cli {
+
+enum ExitStatus : int {
+    kSuccess = 0,
+    kFailure = 1,  // the operation failed, or verify found a problem
+    kUsage = 2,    // unknown command or option, missing or surplus arguments
+};
+
+inline constexpr std::string_view kProgram = "texorel-cli";
+
+// "FILE: text" on standard error.
+void ReportFailure(std::string_view file, std::string_view text);
+// "texorel-cli: text" on standard error, for failures that belong to no one file.
+void ReportError(std::string_view text);
+
+// Why a file cannot be opened (for reading, or for reading and writing), in words, found by
+// trying; a generic sentence when a new attempt succeeds.
+std::string WhyCannotOpen(std::string_view path, bool forWriting);
+
+// The engine's codes for each operation, as sentences about `path` (the file the message will be
+// reported for).
+std::string DeleteFailure(int code, std::string_view path);
+std::string RenameFailure(int code, std::string_view path, std::string_view oldName,
+                          std::string_view newName);  // names as stored
+// Reported for the destination; names whichever file could not be opened when it can tell.
+std::string CopyFailure(int code, std::string_view source, std::string_view destination);
+
+}  // namespace texorel::cli

@@ -1,0 +1,34 @@
+#include "cli/names.h"
+
+#include "platform/codepage.h"
+
+namespace texorel::cli {
+
+std::optional<std::string> EncodeName(std::string_view utf8) {
+    std::string stored = platform::Utf8ToCp1251(utf8);
+    // The conversion turns what it cannot hold into '?'; only an exact round trip is the name.
+    if (platform::Cp1251ToUtf8(stored) != utf8) return std::nullopt;
+    return stored;
+}
+
+std::string ShowName(std::string_view stored) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : platform::Cp1251ToUtf8(stored)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown.push_back(kHex[byte >> 4]);
+            shown.push_back(kHex[byte & 0xF]);
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
+std::string QuotedName(std::string_view stored) {
+    return "\"" + ShowName(stored) + "\"";
+}
+
+}  // namespace texorel::cli

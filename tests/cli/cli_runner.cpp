@@ -1,0 +1,102 @@
+#include "cli_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <stdexcept>
+
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace texorel::test {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Describe(const CliRun& run) {
+    return "status " + std::to_string(run.status) + ", stdout [" + run.out + "], stderr [" +
+           run.err + "]";
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder) {
+    // Output goes to files rather than pipes, so a long output can never stall the child.
+    TempDir capture;
+    const std::string outPath = capture.File("out");
+    const std::string errPath = capture.File("err");
+
+    std::vector<std::string> words{TEXOREL_CLI_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " TEXOREL_CLI_PATH);
+
+    int wait = 0;
+    while (waitpid(child, &wait, 0) < 0) {
+    }
+    CliRun run;
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.out = ReadText(outPath);
+    run.err = ReadText(errPath);
+    return run;
+}
+
+::testing::AssertionResult FailsWith(const CliRun& run, const std::string& file,
+                                     const std::string& words) {
+    if (run.status != 1) return ::testing::AssertionFailure() << "not status 1: " << Describe(run);
+    if (!run.out.empty())
+        return ::testing::AssertionFailure() << "output on stdout: " << Describe(run);
+    if (run.err.find(file) == std::string::npos)
+        return ::testing::AssertionFailure() << "does not name " << file << ": " << Describe(run);
+    if (Lower(run.err).find(Lower(words)) == std::string::npos)
+        return ::testing::AssertionFailure() << "does not say '" << words << "': " << Describe(run);
+    // Paths may hold "-1"; what remains must not.
+    std::string text = run.err;
+    for (std::size_t at; (at = text.find(file)) != std::string::npos;)
+        text.erase(at, file.size());
+    static const std::regex code(R"((^|[^A-Za-z0-9_])-[0-9])");
+    if (std::regex_search(text, code))
+        return ::testing::AssertionFailure() << "shows a bare code: " << Describe(run);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult IsUsageError(const CliRun& run) {
+    if (run.status != 2) return ::testing::AssertionFailure() << "not status 2: " << Describe(run);
+    if (!run.out.empty())
+        return ::testing::AssertionFailure() << "output on stdout: " << Describe(run);
+    if (run.err.find("texorel-cli") == std::string::npos ||
+        run.err.find("--help") == std::string::npos)
+        return ::testing::AssertionFailure() << "no usage message on stderr: " << Describe(run);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace texorel::test

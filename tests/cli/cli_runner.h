@@ -1,0 +1,30 @@
+// Runs the built texorel-cli as a child process and captures what it says.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace texorel::test {
+
+struct CliRun {
+    int status = -1;  // the exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// `arguments` follow the program name. The child runs in `folder` when one is given.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder = {});
+
+// A failure as the command line must report it: exit status 1, nothing on standard output, and a
+// message on standard error that names `file`, holds `words` (letter case ignored) and shows no
+// engine result code (a negative number).
+::testing::AssertionResult FailsWith(const CliRun& run, const std::string& file,
+                                     const std::string& words);
+
+// A usage error: exit status 2, nothing on standard output, and a message on standard error that
+// points to --help.
+::testing::AssertionResult IsUsageError(const CliRun& run);
+
+}  // namespace texorel::test
