@@ -1,5 +1,3 @@
-// NOTE FOR THE DEVELOPER WORKING ON THIS FILE (temporary, the lead removes it): before writing
-// any code read /tmp/brief_common.md: the rules and the testing guidance there bind your work.
 // Palettes for the 8-bit coding kind. All colour work is on 6-bit components (the 8-bit value
 // shifted right by 2): a cube of 64 x 64 x 64 cells. An image that uses at most 256 cells gets
 // exactly those cells; a larger one gets 256 entries distributed over a fixed binary
