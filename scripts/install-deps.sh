@@ -3,7 +3,8 @@
 # Usage: scripts/install-deps.sh [EXTRA-PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev "$@")
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
+          qt6-base-dev qt6-image-formats-plugins libqt6svg6 "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -30,7 +30,7 @@ std::string UsageLine(const CommandSpec& command) {
 void PrintOverallHelp(std::ostream& out) {
     out << "usage: " << kProgram << " COMMAND ARGUMENTS...\n"
         << "       " << kProgram << " --help | --version\n\n"
-        << "Commands on MMP texture containers:\n";
+        << "Commands on MMP texture containers and images:\n";
     for (const CommandSpec& command : Commands()) {
         std::string head = std::string(command.name) + " " + std::string(command.synopsis);
         head.resize(std::max<std::size_t>(head.size() + 2, 52), ' ');
@@ -130,6 +130,19 @@ const std::vector<CommandSpec>& Commands() {
          2,
          SIZE_MAX,
          RunMove},
+        {"info",
+         "OBJECT...",
+         "describe images",
+         "Prints one line per object: the object as given, a tab, its width, a tab, its height,\n"
+         "a tab, its pixel-format code (0x and hexadecimal digits), a tab, its image count. An\n"
+         "object is an image file, FILE.mmp::NAME for an image of a container (FILE.mmp:: for\n"
+         "its first image), or a frame of a multi-frame file: FILE::Time0000000003 (also\n"
+         "Resolution and Page, with the frame number in 10 digits). An object that cannot be\n"
+         "described is reported on standard error and makes the exit status 1.",
+         {},
+         1,
+         SIZE_MAX,
+         RunInfo},
     };
     return commands;
 }

@@ -1,4 +1,4 @@
-// The container commands. Each takes its parsed arguments and gives the exit status, having
+// The commands. Each takes its parsed arguments and gives the exit status, having
 // written its output and messages itself.
 #pragma once
 
@@ -15,6 +15,7 @@ int RunDelete(const ParsedArguments& arguments);
 int RunRename(const ParsedArguments& arguments);
 int RunCopy(const ParsedArguments& arguments);
 int RunMove(const ParsedArguments& arguments);
+int RunInfo(const ParsedArguments& arguments);
 
 // For a usage error a command finds itself: the message and the command's usage line on
 // standard error; gives the usage exit status.

@@ -1,0 +1,53 @@
+#include "imaging/frames.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <optional>
+#include <string>
+
+#include "platform/drive_map.h"
+
+namespace texorel {
+
+std::unique_ptr<QImageReader> OpenImageReader(std::string_view path) {
+    const std::optional<std::string> native = platform::NativePath(path);
+    if (!native || native->empty()) return nullptr;
+    const QString name = QString::fromUtf8(native->data(), static_cast<qsizetype>(native->size()));
+    auto reader = std::make_unique<QImageReader>(name);
+    if (!reader->device() || !reader->device()->open(QIODevice::ReadOnly)) return nullptr;
+    return reader;
+}
+
+int FrameDimensionOfFormat(const QImageReader& reader) {
+    QByteArray format = reader.format().toLower();
+    if (format.isEmpty()) format = QFileInfo(reader.fileName()).suffix().toLower().toLatin1();
+    if (format == "gif" || format == "webp") return 0;
+    if (format == "ico" || format == "cur" || format == "icns") return 1;
+    if (format == "tif" || format == "tiff") return 2;
+    return -1;
+}
+
+int FramesAlong(QImageReader& reader, std::int32_t dimension) {
+    // The count first: the TIFF reader counts only its first page once it has been asked for
+    // anything else. A count above 0 says the file can be read; canRead() is asked only when
+    // there is none, as the ICO reader has moved past its header by then and would say no.
+    const int count = reader.imageCount();
+    if (count <= 0 && !reader.canRead()) return -1;
+    const int along = FrameDimensionOfFormat(reader);
+    const int wanted = dimension >= 2 ? 2 : dimension;
+    if (along < 0 || along != wanted) return 1;
+    return count > 0 ? count : 1;
+}
+
+bool SelectFrame(QImageReader& reader, int index, int frames) {
+    if (index < 0 || index >= frames) return false;
+    if (index == 0) return true;
+    if (reader.jumpToImage(index)) return true;
+    if (!reader.supportsAnimation()) return false;
+    // Animated formats are read in order: skip the frames before the one wanted.
+    for (int skipped = 0; skipped < index; ++skipped)
+        if (reader.read().isNull()) return false;
+    return true;
+}
+
+}  // namespace texorel

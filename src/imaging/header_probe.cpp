@@ -1,0 +1,90 @@
+#include "imaging/header_probe.h"
+
+#include <optional>
+
+#include "imaging/pixel_format.h"
+#include "platform/file.h"
+
+namespace texorel {
+namespace {
+
+bool IsJpegStart(const std::uint8_t* b) {
+    return b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF && b[3] >= 0xE0 && b[3] <= 0xEF;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+std::uint32_t Be16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+
+int ProbeBmp(const platform::File& file, HeaderFacts& facts) {
+    std::uint8_t header[12];  // width, height, planes, bit count from offset 18
+    if (!file.ReadExactAt(18, header, sizeof header)) return -1;
+    std::uint32_t format = 0;
+    switch (header[10] | header[11] << 8) {
+        case 1: format = kFormat1Indexed; break;
+        case 4: format = kFormat4Indexed; break;
+        case 8: format = kFormat8Indexed; break;
+        case 16: format = kFormat16Rgb565; break;
+        case 24: format = kFormat24Rgb; break;
+        case 32: format = kFormat32Rgb; break;
+        default: return -1;
+    }
+    facts.width = static_cast<std::int32_t>(Le32(header));
+    facts.height = static_cast<std::int32_t>(Le32(header + 4));
+    facts.pixelFormat = format;
+    facts.count = 1;
+    return 0;
+}
+
+// Walks the segments of a JPEG file to its baseline frame header. Every step moves forward by at
+// least the two marker bytes, and every read must lie inside the file, so the walk ends at the
+// file's end at the latest.
+int ProbeJpeg(const platform::File& file, std::uint64_t size, HeaderFacts& facts) {
+    std::uint8_t bytes[4];
+    if (size < 6 || !file.ReadExactAt(size - 2, bytes, 2) || bytes[0] != 0xFF || bytes[1] != 0xD9)
+        return -10;
+    if (!file.ReadExactAt(2, bytes, 4) || bytes[0] != 0xFF || bytes[1] < 0xE0 || bytes[1] > 0xEF)
+        return -10;
+    std::uint64_t position = 4 + Be16(bytes + 2);
+    while (position + 4 <= size) {
+        if (!file.ReadExactAt(position, bytes, 4) || bytes[0] != 0xFF) return -10;
+        const std::uint32_t length = Be16(bytes + 2);
+        if (bytes[1] == 0xC0) {
+            std::uint8_t frame[5];  // precision, lines, samples per line
+            if (!file.ReadExactAt(position + 4, frame, sizeof frame)) return -10;
+            facts.height = static_cast<std::int32_t>(Be16(frame + 1));
+            facts.width = static_cast<std::int32_t>(Be16(frame + 3));
+            facts.pixelFormat = kFormat24Rgb;
+            facts.count = 1;
+            return 0;
+        }
+        position += 2 + length;
+    }
+    return -10;
+}
+
+}  // namespace
+
+int SniffImageKind(std::string_view path) {
+    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::uint8_t start[4];
+    if (!file || !file->ReadExactAt(0, start, 4)) return -1;
+    return (start[0] == 'B' && start[1] == 'M') || IsJpegStart(start) ? 1 : -10;
+}
+
+int ProbeImageHeader(std::string_view path, HeaderFacts& facts) {
+    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::uint8_t start[4];
+    if (!file || !file->ReadExactAt(0, start, 4)) return -1;
+    if (start[0] == 'B' && start[1] == 'M') return ProbeBmp(*file, facts);
+    if (start[0] == 0xFF && start[1] == 0xD8) {
+        const std::optional<std::uint64_t> size = file->Size();
+        return size ? ProbeJpeg(*file, *size, facts) : -10;
+    }
+    return -10;  // GIF and everything else
+}
+
+}  // namespace texorel
