@@ -35,8 +35,8 @@ std::string WhyNoInfo(std::string_view object) {
         if (!read.ok()) return "not a well-formed MMP container";
         if (separator == std::string_view::npos) return "the container cannot be described";
         if (read.directory.empty()) return "the container holds no images";
-        return "the container holds no image named \"" +
-               std::string(object.substr(separator + 2)) + "\"";
+        return "the container holds no image named \"" + std::string(object.substr(separator + 2)) +
+               "\"";
     }
     if (separator == std::string_view::npos)
         return "not an image file that can be read (unknown format or damaged)";

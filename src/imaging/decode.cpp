@@ -24,8 +24,12 @@ bool WithinLimit(const QSize& size) {
 
 }  // namespace
 
-void SetDecodeLimit(DecodeLimit limit) { Limit() = limit; }
-DecodeLimit GetDecodeLimit() { return Limit(); }
+void SetDecodeLimit(DecodeLimit limit) {
+    Limit() = limit;
+}
+DecodeLimit GetDecodeLimit() {
+    return Limit();
+}
 
 int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dimension,
                     std::unique_ptr<ImageBuffer>& out) {
@@ -43,17 +47,17 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const QSize claimed = reader->size();
     if (claimed.isValid() && !WithinLimit(claimed)) return 1;
     const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
-    reader->setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(
-        limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
+    reader->setAllocationLimit(static_cast<int>(
+        std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
     QImage image = reader->read();
     if (image.isNull() || !WithinLimit(image.size())) return 1;
 
     const bool alpha = image.hasAlphaChannel();
     image.convertTo(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return 1;
-    std::unique_ptr<ImageBuffer> buffer = ImageBuffer::Create(
-        alpha ? 32 : 24, static_cast<std::uint32_t>(image.width()),
-        static_cast<std::uint32_t>(image.height()));
+    std::unique_ptr<ImageBuffer> buffer =
+        ImageBuffer::Create(alpha ? 32 : 24, static_cast<std::uint32_t>(image.width()),
+                            static_cast<std::uint32_t>(image.height()));
     if (!buffer) return 1;
     // ARGB32 and RGB32 hold 0xAARRGGBB words: on a little-endian machine the bytes B, G, R, A
     // of the buffer (RGB32 keeps A at 255).
@@ -64,6 +68,8 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     return 0;
 }
 
-void InstallImageFileDecoder() { SetImageFileDecoder(DecodeImageFile); }
+void InstallImageFileDecoder() {
+    SetImageFileDecoder(DecodeImageFile);
+}
 
 }  // namespace texorel

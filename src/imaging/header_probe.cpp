@@ -17,20 +17,35 @@ std::uint32_t Le32(const std::uint8_t* p) {
            std::uint32_t{p[3]} << 24;
 }
 
-std::uint32_t Be16(const std::uint8_t* p) { return std::uint32_t{p[0]} << 8 | p[1]; }
+std::uint32_t Be16(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 8 | p[1];
+}
 
 int ProbeBmp(const platform::File& file, HeaderFacts& facts) {
     std::uint8_t header[12];  // width, height, planes, bit count from offset 18
     if (!file.ReadExactAt(18, header, sizeof header)) return -1;
     std::uint32_t format = 0;
     switch (header[10] | header[11] << 8) {
-        case 1: format = kFormat1Indexed; break;
-        case 4: format = kFormat4Indexed; break;
-        case 8: format = kFormat8Indexed; break;
-        case 16: format = kFormat16Rgb565; break;
-        case 24: format = kFormat24Rgb; break;
-        case 32: format = kFormat32Rgb; break;
-        default: return -1;
+        case 1:
+            format = kFormat1Indexed;
+            break;
+        case 4:
+            format = kFormat4Indexed;
+            break;
+        case 8:
+            format = kFormat8Indexed;
+            break;
+        case 16:
+            format = kFormat16Rgb565;
+            break;
+        case 24:
+            format = kFormat24Rgb;
+            break;
+        case 32:
+            format = kFormat32Rgb;
+            break;
+        default:
+            return -1;
     }
     facts.width = static_cast<std::int32_t>(Le32(header));
     facts.height = static_cast<std::int32_t>(Le32(header + 4));

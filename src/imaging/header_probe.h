@@ -11,7 +11,7 @@ namespace texorel {
 int SniffImageKind(std::string_view path);
 
 struct HeaderFacts {
-    std::int32_t width = 0;   // as stored (a top-down BMP stores a negative height)
+    std::int32_t width = 0;  // as stored (a top-down BMP stores a negative height)
     std::int32_t height = 0;
     std::uint32_t pixelFormat = 0;
     std::int32_t count = 0;

@@ -37,8 +37,7 @@ int ReaderImageInfo(QImageReader& reader, ImageInfo& info) {
                          format == QImage::Format_MonoLSB;
     const QSize size = reader.size();
     if (format != QImage::Format_Invalid && !indexed && size.isValid()) {
-        const bool alpha =
-            QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+        const bool alpha = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
         info.width = size.width();
         info.height = size.height();
         info.pixelFormat = PixelFormatOfQtFormat(format, alpha);
@@ -59,10 +58,20 @@ bool ParseFrameName(std::string_view name, std::int32_t& dimension, std::int32_t
     if (name.empty()) return true;
     std::size_t skip = 0;
     switch (name[0]) {
-        case 'T': case 't': dimension = 0, skip = 4; break;
-        case 'R': case 'r': dimension = 1, skip = 10; break;
-        case 'P': case 'p': dimension = 2, skip = 4; break;
-        default: return false;
+        case 'T':
+        case 't':
+            dimension = 0, skip = 4;
+            break;
+        case 'R':
+        case 'r':
+            dimension = 1, skip = 10;
+            break;
+        case 'P':
+        case 'p':
+            dimension = 2, skip = 4;
+            break;
+        default:
+            return false;
     }
     if (name.size() < skip + 10) return false;
     std::int64_t value = 0;
@@ -127,7 +136,8 @@ int GetObjectInfo(std::string_view objectPath, ImageInfo& info) {
     if (EndsWithMmp(file)) {
         const MmpDirectoryResult read = ReadMmpDirectory(file);
         if (!read.ok() || read.directory.empty()) return 1;
-        const int index = inner.empty() ? 0 : FindMmpEntry(read.directory, platform::Utf8ToCp1251(inner));
+        const int index =
+            inner.empty() ? 0 : FindMmpEntry(read.directory, platform::Utf8ToCp1251(inner));
         if (index < 0) return 1;
         DescribeEntry(read.directory[static_cast<std::size_t>(index)], info);
         info.count = 1;

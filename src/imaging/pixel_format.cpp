@@ -6,10 +6,14 @@ namespace texorel {
 
 std::uint32_t PixelFormatOfMmpKind(std::uint32_t kind) {
     switch (kind) {
-        case 1: return kFormat8Indexed;
-        case 4: return kFormat24Rgb;
-        case 5: return kFormatMmpRgba;
-        default: return 0;
+        case 1:
+            return kFormat8Indexed;
+        case 4:
+            return kFormat24Rgb;
+        case 5:
+            return kFormatMmpRgba;
+        default:
+            return 0;
     }
 }
 
@@ -26,14 +30,20 @@ std::uint32_t PixelFormatOfQtFormat(int qtFormat, bool hasAlpha) {
     }
     switch (format) {
         case QImage::Format_Mono:
-        case QImage::Format_MonoLSB: return kFormat1Indexed;
+        case QImage::Format_MonoLSB:
+            return kFormat1Indexed;
         case QImage::Format_Indexed8:
         case QImage::Format_Grayscale8:
-        case QImage::Format_Alpha8: return kFormat8Indexed;
-        case QImage::Format_Grayscale16: return kFormat16Gray;
-        case QImage::Format_RGB555: return kFormat16Rgb555;
-        case QImage::Format_RGB16: return kFormat16Rgb565;
-        default: return layout.bitsPerPixel() > 32 ? kFormat48Rgb : kFormat24Rgb;
+        case QImage::Format_Alpha8:
+            return kFormat8Indexed;
+        case QImage::Format_Grayscale16:
+            return kFormat16Gray;
+        case QImage::Format_RGB555:
+            return kFormat16Rgb555;
+        case QImage::Format_RGB16:
+            return kFormat16Rgb565;
+        default:
+            return layout.bitsPerPixel() > 32 ? kFormat48Rgb : kFormat24Rgb;
     }
 }
 

@@ -1,0 +1,32 @@
+#include "imaging/binding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace texorel {
+namespace {
+
+TEST(Binding, MasksOfTheReadersThenMmpLast) {
+    EXPECT_TRUE(ImageReadersPresent());
+    const std::vector<std::string> masks = SupportedMasks();
+    ASSERT_FALSE(masks.empty());
+    EXPECT_EQ(masks.back(), "*.MMP");
+    for (const char* mask : {"*.BMP", "*.PNG", "*.JPG", "*.GIF", "*.TIFF", "*.ICO"})
+        EXPECT_NE(std::find(masks.begin(), masks.end(), mask), masks.end()) << mask;
+
+    const std::string block = SupportedExtensions();
+    ASSERT_GE(block.size(), 7u);
+    EXPECT_EQ(block.substr(block.size() - 7), std::string("*.MMP\0\0", 7));
+    EXPECT_EQ(std::count(block.begin(), block.end(), '\0'),
+              static_cast<std::ptrdiff_t>(masks.size() + 1));
+}
+
+TEST(Binding, ToWideGivesPrecomposedUtf16) {
+    EXPECT_EQ(ToWide("C:\\Tex\\Камень.bmp"), u"C:\\Tex\\Камень.bmp");
+    EXPECT_EQ(ToWide("e\xCC\x81"), u"\u00E9");  // e and a combining accent become one character
+    EXPECT_EQ(ToWide("\xFF"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace texorel
