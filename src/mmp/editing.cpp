@@ -244,6 +244,9 @@ int RenameMmpImage(std::string_view path, std::string_view oldName, std::string_
     MmpDirectoryResult read = ReadMmpDirectory(path);
     if (!read.ok()) return -2;
 
+    // The old name must exist before anything happens: replacing would otherwise delete the
+    // image of the new name and then find nothing to rename.
+    if (FindMmpEntry(read.directory, oldName) < 0) return -3;
     if (FindMmpEntry(read.directory, newName) >= 0) {
         if (!replaceExisting) return -1;
         const int deleted = DeleteMmpImages(path, {std::string(newName)});

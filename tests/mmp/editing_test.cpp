@@ -210,6 +210,7 @@ TEST_F(Editing, RenameResizesTheNameInPlace) {
     EXPECT_EQ(RenameMmpImage(path, "a", "a", false), 0);
     EXPECT_EQ(RenameMmpImage(path, "a", "next", false), -1);
     EXPECT_EQ(RenameMmpImage(path, "zz", "yy", false), -3);
+    EXPECT_EQ(RenameMmpImage(path, "zz", "next", true), -3);  // and "next" is kept
     EXPECT_EQ(RenameMmpImage(dir_.File("n.bmp"), "a", "b", false), -3);
     EXPECT_EQ(RenameMmpImage(dir_.File("missing.mmp"), "a", "b", false), -2);
     EXPECT_EQ(test::ReadBytes(path), before);
