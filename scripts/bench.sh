@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the bench programs (Release, in build-bench/) and runs them all: the 8-bit palette
 # encoding against ImageMagick on a 1024 x 1024 image, the stream copy of a 1 GiB container
-# against cp, and the memory and time of renaming an image in a 1 GiB container.
+# against cp, the memory and time of renaming an image in a 1 GiB container, and the image
+# information of 10,000 PNG, JPEG and BMP files against ImageMagick's identify.
 # Usage: scripts/bench.sh [DATA-DIR]
 # The big files (about 3 GiB at once) go to DATA-DIR, by default build-bench/bench-data; /tmp may
 # be a small tmpfs. Exit status: 0 when every bench ran and verified its results, 1 otherwise.
@@ -13,7 +14,8 @@ scripts/install-deps.sh imagemagick
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
-cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench
+cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
+    image_info_bench
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -41,6 +43,9 @@ run palette_bench "$build/bench/palette_bench" "$ppm" --convert "$convert"
 rm -f "$ppm"
 run stream_copy_bench "$build/bench/stream_copy_bench" --dir "$data"
 run rename_memory_bench "$build/bench/rename_memory_bench" --dir "$data"
+identify=/usr/bin/identify
+[ -x "$identify" ] || identify=$(command -v identify || echo identify)
+run image_info_bench "$build/bench/image_info_bench" --dir "$data" --identify "$identify"
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

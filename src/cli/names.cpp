@@ -5,10 +5,7 @@
 namespace texorel::cli {
 
 std::optional<std::string> EncodeName(std::string_view utf8) {
-    std::string stored = platform::Utf8ToCp1251(utf8);
-    // The conversion turns what it cannot hold into '?'; only an exact round trip is the name.
-    if (platform::Cp1251ToUtf8(stored) != utf8) return std::nullopt;
-    return stored;
+    return platform::Utf8ToCp1251Exactly(utf8);
 }
 
 std::string ShowName(std::string_view stored) {

@@ -1,10 +1,13 @@
 #include "imaging/decode.h"
 
 #include <QImage>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 
 #include "imaging/frames.h"
+#include "imaging/header_probe.h"
 #include "mmp/pixels.h"
 #include "platform/file.h"
 
@@ -20,6 +23,27 @@ bool WithinLimit(const QSize& size) {
     return size.width() >= 0 && size.height() >= 0 &&
            static_cast<std::uint32_t>(size.width()) <= Limit().width &&
            static_cast<std::uint32_t>(size.height()) <= Limit().height;
+}
+
+// The BMP reader widens the 5- and 6-bit channels of 16-bit files by shifting alone, so that
+// full intensity 31 comes out as 248. Each channel of n bits is widened by repeating its bits
+// instead (31 becomes 255, 16 becomes 132), as BMP decoders commonly do.
+void WidenNarrowChannels(ImageBuffer& image, const std::array<std::uint32_t, 3>& masks) {
+    const std::size_t channels[3] = {kRed, kGreen, kBlue};
+    for (int c = 0; c < 3; ++c) {
+        const int bits = std::popcount(masks[static_cast<std::size_t>(c)]);
+        if (bits < 1 || bits > 7) continue;
+        std::array<std::uint8_t, 256> widened{};
+        for (std::uint32_t q = 0; q < 256; ++q) {
+            const std::uint32_t value = q >> (8 - bits);
+            std::uint32_t wide = 0;
+            for (int shift = 8 - bits; shift > -bits; shift -= bits)
+                wide |= shift >= 0 ? value << shift : value >> -shift;
+            widened[q] = static_cast<std::uint8_t>(wide);
+        }
+        for (std::size_t i = channels[c]; i < image.pixels.size(); i += 4)
+            image.pixels[i] = widened[image.pixels[i]];
+    }
 }
 
 }  // namespace
@@ -46,13 +70,16 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     // allocate no more than the limit allows.
     const QSize claimed = reader->size();
     if (claimed.isValid() && !WithinLimit(claimed)) return 1;
+    // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
+    if (!BmpPixelsPresent(path)) return 1;
     const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
     reader->setAllocationLimit(static_cast<int>(
         std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
     QImage image = reader->read();
     if (image.isNull() || !WithinLimit(image.size())) return 1;
 
-    const bool alpha = image.hasAlphaChannel();
+    // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
+    const bool alpha = image.hasAlphaChannel() && DeclaredAlpha(path) != false;
     image.convertTo(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return 1;
     std::unique_ptr<ImageBuffer> buffer =
@@ -64,6 +91,7 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const std::size_t rowBytes = std::size_t{buffer->width} * 4;
     for (std::uint32_t y = 0; y < buffer->height; ++y)
         std::memcpy(buffer->Pixel(0, y), image.constScanLine(static_cast<int>(y)), rowBytes);
+    if (const auto masks = Bmp16ChannelMasks(path)) WidenNarrowChannels(*buffer, *masks);
     out = std::move(buffer);
     return 0;
 }

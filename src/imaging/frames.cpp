@@ -6,12 +6,16 @@
 #include <string>
 
 #include "platform/drive_map.h"
+#include "platform/file.h"
 
 namespace texorel {
 
 std::unique_ptr<QImageReader> OpenImageReader(std::string_view path) {
     const std::optional<std::string> native = platform::NativePath(path);
     if (!native || native->empty()) return nullptr;
+    // A FIFO or a device named like an image would block the reader for ever.
+    const std::optional<platform::FileFacts> facts = platform::FindFile(path);
+    if (!facts || !facts->isRegular) return nullptr;
     const QString name = QString::fromUtf8(native->data(), static_cast<qsizetype>(native->size()));
     auto reader = std::make_unique<QImageReader>(name);
     if (!reader->device() || !reader->device()->open(QIODevice::ReadOnly)) return nullptr;

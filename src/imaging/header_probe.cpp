@@ -1,5 +1,6 @@
 #include "imaging/header_probe.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "imaging/pixel_format.h"
@@ -82,6 +83,56 @@ int ProbeJpeg(const platform::File& file, std::uint64_t size, HeaderFacts& facts
 }
 
 }  // namespace
+
+bool BmpPixelsPresent(std::string_view path) {
+    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::uint8_t h[34];
+    if (!file || !file->ReadExactAt(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return true;
+    const std::optional<std::uint64_t> size = file->Size();
+    const std::uint64_t dataOffset = Le32(h + 10);
+    std::uint64_t width = 0, height = 0, bits = 0;
+    if (Le32(h + 14) == 12) {  // the old OS/2 header: 16-bit sizes, never compressed
+        width = h[18] | h[19] << 8;
+        height = h[20] | h[21] << 8;
+        bits = h[24] | h[25] << 8;
+    } else {
+        const std::uint32_t compression = Le32(h + 30);
+        if (compression != 0 && compression != 3 && compression != 6) return true;  // RLE, JPEG..
+        const auto signedHeight = static_cast<std::int32_t>(Le32(h + 22));
+        width = static_cast<std::uint32_t>(
+            std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(Le32(h + 18)))));
+        height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(signedHeight)));
+        bits = h[28] | h[29] << 8;
+    }
+    const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;  // below 2^48
+    if (!size || dataOffset > *size) return false;
+    return rowBytes == 0 || height <= (*size - dataOffset) / rowBytes;
+}
+
+std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view path) {
+    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::uint8_t h[66];
+    const std::size_t got = file ? file->ReadAt(0, h, sizeof h) : 0;
+    if (got < 34 || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return std::nullopt;
+    if ((h[28] | h[29] << 8) != 16) return std::nullopt;
+    const std::uint32_t compression = Le32(h + 30);
+    if (compression == 0) return std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
+    // The masks follow a 40-byte header, and lie at the same place inside a longer one.
+    if ((compression == 3 || compression == 6) && got == sizeof h)
+        return std::array<std::uint32_t, 3>{Le32(h + 54), Le32(h + 58), Le32(h + 62)};
+    return std::nullopt;
+}
+
+std::optional<bool> DeclaredAlpha(std::string_view path) {
+    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::uint8_t h[21];
+    if (!file || !file->ReadExactAt(0, h, sizeof h)) return std::nullopt;
+    auto is = [&h](std::size_t at, const char* tag) {
+        return h[at] == tag[0] && h[at + 1] == tag[1] && h[at + 2] == tag[2] && h[at + 3] == tag[3];
+    };
+    if (!is(0, "RIFF") || !is(8, "WEBP") || !is(12, "VP8X")) return std::nullopt;
+    return (h[20] & 0x10) != 0;
+}
 
 int SniffImageKind(std::string_view path) {
     const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);

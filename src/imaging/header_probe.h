@@ -1,7 +1,9 @@
 // What BMP and baseline JPEG headers tell without decoding anything. Plain C++.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace texorel {
@@ -20,5 +22,17 @@ struct HeaderFacts {
 // 0 answered from the header; -10 not answerable without a decoder; -1 the file cannot be opened
 // or a BMP header is unreadable or has an unknown depth.
 int ProbeImageHeader(std::string_view path, HeaderFacts& facts);
+
+// False for a BMP file whose uncompressed pixel rows run past the end of the file (a decoder
+// would hand back rows it never read); true for every other file.
+bool BmpPixelsPresent(std::string_view path);
+
+// The red, green and blue masks of a 16-bit BMP file (5-5-5 unless the file gives its own);
+// nothing for any other file.
+std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view path);
+
+// Whether the file's header declares an alpha channel, for formats whose reader decodes onto an
+// alpha canvas whatever the file holds (an extended WebP file); nothing for any other file.
+std::optional<bool> DeclaredAlpha(std::string_view path);
 
 }  // namespace texorel

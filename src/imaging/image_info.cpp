@@ -31,13 +31,16 @@ int MmpImageInfo(std::string_view path, std::int32_t index, ImageInfo& info) {
 
 // Size and format of the selected frame; the pixels are decoded only when the reader cannot
 // tell the format (or the alpha of a palette) from the header.
-int ReaderImageInfo(QImageReader& reader, ImageInfo& info) {
+int ReaderImageInfo(std::string_view path, QImageReader& reader, ImageInfo& info) {
+    // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
+    const bool alphaPossible = DeclaredAlpha(path) != false;
     const QImage::Format format = reader.imageFormat();
     const bool indexed = format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
                          format == QImage::Format_MonoLSB;
     const QSize size = reader.size();
     if (format != QImage::Format_Invalid && !indexed && size.isValid()) {
-        const bool alpha = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+        const bool alpha =
+            alphaPossible && QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
         info.width = size.width();
         info.height = size.height();
         info.pixelFormat = PixelFormatOfQtFormat(format, alpha);
@@ -47,7 +50,8 @@ int ReaderImageInfo(QImageReader& reader, ImageInfo& info) {
     if (image.isNull()) return 1;
     info.width = image.width();
     info.height = image.height();
-    info.pixelFormat = PixelFormatOfQtFormat(image.format(), image.hasAlphaChannel());
+    info.pixelFormat =
+        PixelFormatOfQtFormat(image.format(), alphaPossible && image.hasAlphaChannel());
     return 0;
 }
 
@@ -124,7 +128,7 @@ int GetImageInfo(std::string_view path, std::int32_t index, std::int32_t dimensi
     if (!reader) return 1;
     const int frames = FramesAlong(*reader, dimension);
     if (!SelectFrame(*reader, index, frames)) return 1;
-    return ReaderImageInfo(*reader, info);
+    return ReaderImageInfo(path, *reader, info);
 }
 
 int GetObjectInfo(std::string_view objectPath, ImageInfo& info) {
@@ -136,8 +140,9 @@ int GetObjectInfo(std::string_view objectPath, ImageInfo& info) {
     if (EndsWithMmp(file)) {
         const MmpDirectoryResult read = ReadMmpDirectory(file);
         if (!read.ok() || read.directory.empty()) return 1;
-        const int index =
-            inner.empty() ? 0 : FindMmpEntry(read.directory, platform::Utf8ToCp1251(inner));
+        // A name the code page cannot hold names no image (rather than one called "?").
+        const std::optional<std::string> name = platform::Utf8ToCp1251Exactly(inner);
+        const int index = inner.empty() ? 0 : name ? FindMmpEntry(read.directory, *name) : -1;
         if (index < 0) return 1;
         DescribeEntry(read.directory[static_cast<std::size_t>(index)], info);
         info.count = 1;

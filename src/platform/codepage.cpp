@@ -99,4 +99,10 @@ std::string Utf8ToCp1251(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> Utf8ToCp1251Exactly(std::string_view text) {
+    std::string bytes = Utf8ToCp1251(text);
+    if (Cp1251ToUtf8(bytes) != text) return std::nullopt;
+    return bytes;
+}
+
 }  // namespace texorel::platform

@@ -50,11 +50,14 @@ std::optional<File> File::Open(std::string_view path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
     }
-    const int fd = ::open(native->c_str(), flags, 0666);
+    // Non-blocking, so that a FIFO or a device named like a file cannot hang the call; only
+    // regular files are opened.
+    const int fd = ::open(native->c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) return std::nullopt;
     File file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::nullopt;
     // The file is emptied only once the lock is ours, so a file held by another caller is
     // never cut under it.
@@ -141,6 +144,7 @@ FileFacts FactsOf(const struct stat& st) {
     facts.device = static_cast<std::uint64_t>(st.st_dev);
     facts.inode = static_cast<std::uint64_t>(st.st_ino);
     facts.isDirectory = S_ISDIR(st.st_mode);
+    facts.isRegular = S_ISREG(st.st_mode);
     return facts;
 }
 

@@ -29,7 +29,8 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Opens a program path (or a native path). Nothing when the file cannot be opened or locked.
+    // Opens a program path (or a native path). Nothing when the file cannot be opened or locked,
+    // or is not a regular file.
     static std::optional<File> Open(std::string_view path, OpenMode mode);
 
     // Reads or writes at an absolute position; the result is the number of bytes moved, which is
@@ -70,6 +71,7 @@ struct FileFacts {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool isDirectory = false;
+    bool isRegular = false;  // neither a directory nor a FIFO, device or socket
 
     std::uint32_t fileTimeHigh() const { return static_cast<std::uint32_t>(fileTime >> 32); }
     std::uint32_t fileTimeLow() const { return static_cast<std::uint32_t>(fileTime); }

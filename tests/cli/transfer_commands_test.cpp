@@ -123,14 +123,14 @@ TEST_F(CliTransfer, AnImageCutShortIsNotCopied) {
     EXPECT_EQ(ReadBytes(destination), MmpBytes({kD}));
 }
 
-TEST_F(CliTransfer, WhenCopyingFailsNothingIsDeletedFromTheSource) {
-    // A destination that reads as an empty container and refuses every write.
+TEST_F(CliTransfer, ADestinationThatIsNoFileTakesNothingFromTheSource) {
+    // A device that would read as an empty container and refuse every write: only regular files
+    // are opened, so the move stops before it copies anything.
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::string full = dir.File("full.mmp");
     std::filesystem::create_symlink("/dev/full", full);
     const CliRun run = RunCli({"move", source, "a", "--to", full});
-    EXPECT_TRUE(FailsWith(run, full, "copying failed"));
-    EXPECT_TRUE(FailsWith(run, full, "nothing was deleted from " + source));
+    EXPECT_TRUE(FailsWith(run, full, "cannot be opened"));
     EXPECT_EQ(ReadBytes(source), sourceBytes);
 }
 

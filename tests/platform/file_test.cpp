@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/test_support.h"
 
@@ -45,6 +46,16 @@ TEST(File, ReadsWritesAndFacts) {
     EXPECT_EQ(facts->fileTime, FileTimeFromUnixNs(facts->modifiedNs));
     EXPECT_TRUE(RemoveFile(path));
     EXPECT_FALSE(FindFile(path));
+}
+
+TEST(File, OnlyRegularFilesOpen) {
+    test::TempDir dir;
+    const std::string fifo = dir.File("pipe.gif");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(File::Open(fifo, OpenMode::Read));  // returns at once instead of waiting
+    EXPECT_FALSE(File::Open(dir.path(), OpenMode::Read));
+    EXPECT_FALSE(FindFile(fifo)->isRegular);
+    EXPECT_TRUE(FindFile(dir.path())->isDirectory);
 }
 
 TEST(File, FileTimeCountsTicksFrom1601) {
