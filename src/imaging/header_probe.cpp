@@ -85,7 +85,8 @@ int ProbeJpeg(const platform::File& file, std::uint64_t size, HeaderFacts& facts
 }  // namespace
 
 bool BmpPixelsPresent(std::string_view path) {
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
     std::uint8_t h[34];
     if (!file || !file->ReadExactAt(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return true;
     const std::optional<std::uint64_t> size = file->Size();
@@ -110,7 +111,8 @@ bool BmpPixelsPresent(std::string_view path) {
 }
 
 std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view path) {
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
     std::uint8_t h[66];
     const std::size_t got = file ? file->ReadAt(0, h, sizeof h) : 0;
     if (got < 34 || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return std::nullopt;
@@ -124,7 +126,8 @@ std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view p
 }
 
 std::optional<bool> DeclaredAlpha(std::string_view path) {
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
     std::uint8_t h[21];
     if (!file || !file->ReadExactAt(0, h, sizeof h)) return std::nullopt;
     auto is = [&h](std::size_t at, const char* tag) {
@@ -135,14 +138,16 @@ std::optional<bool> DeclaredAlpha(std::string_view path) {
 }
 
 int SniffImageKind(std::string_view path) {
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
     std::uint8_t start[4];
     if (!file || !file->ReadExactAt(0, start, 4)) return -1;
     return (start[0] == 'B' && start[1] == 'M') || IsJpegStart(start) ? 1 : -10;
 }
 
 int ProbeImageHeader(std::string_view path, HeaderFacts& facts) {
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
     std::uint8_t start[4];
     if (!file || !file->ReadExactAt(0, start, 4)) return -1;
     if (start[0] == 'B' && start[1] == 'M') return ProbeBmp(*file, facts);

@@ -40,6 +40,7 @@ std::optional<File> File::Open(std::string_view path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::Read:
+        case OpenMode::ReadShared:
             flags |= O_RDONLY;
             break;
         case OpenMode::ReadWrite:
@@ -58,7 +59,8 @@ std::optional<File> File::Open(std::string_view path, OpenMode mode) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    const int lock = mode == OpenMode::ReadShared ? LOCK_SH : LOCK_EX;
+    if (::flock(fd, lock | LOCK_NB) != 0) return std::nullopt;
     // The file is emptied only once the lock is ours, so a file held by another caller is
     // never cut under it.
     if (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0) return std::nullopt;

@@ -1,6 +1,6 @@
 // Files on program paths: the handful of calls the engine makes, over POSIX. Every open takes a
-// non-blocking advisory exclusive lock held until the file is closed, so a file that another
-// Texorel call or process holds cannot be opened.
+// non-blocking advisory lock held until the file is closed: exclusive, so that a file another
+// Texorel call or process holds cannot be opened, or shared among readers (ReadShared).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,7 @@ namespace texorel::platform {
 
 enum class OpenMode {
     Read,             // the file must exist
+    ReadShared,       // the file must exist; other readers may hold it at the same time
     ReadWrite,        // the file must exist
     ReadWriteCreate,  // created when missing, kept when present
     CreateTruncate,   // created when missing, emptied when present (after the lock is held)

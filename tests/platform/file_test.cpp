@@ -19,7 +19,15 @@ TEST(File, AnOpenFileIsLockedAgainstEveryOtherOpen) {
     // Creating over a locked file fails and leaves its bytes alone.
     EXPECT_FALSE(File::Open(path, OpenMode::CreateTruncate));
     EXPECT_EQ(test::ReadBytes(path).size(), 4u);
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadShared));
     first.reset();
+    {
+        // Readers that share the file exclude every other open, but not each other.
+        std::optional<File> reader = File::Open(path, OpenMode::ReadShared);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(File::Open(path, OpenMode::ReadShared));
+        EXPECT_FALSE(File::Open(path, OpenMode::Read));
+    }
     EXPECT_TRUE(File::Open(path, OpenMode::ReadWrite));
 }
 
