@@ -34,6 +34,7 @@
 #include "mmp/format.h"
 #include "mmp/reader.h"
 #include "mmp/verify.h"
+#include "raw_container.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ constexpr std::uint64_t kAllowance = 1u << 20;
 const char* const kShortName = "a";
 const char* const kLongName = "a_renamed_to_a_much_longer_name_for_the_bench";
 
-void PutU32(std::uint8_t* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 std::string EntryName(std::uint32_t i) {
     if (i == 0) return kShortName;
     char name[16];
@@ -63,80 +59,24 @@ std::string EntryName(std::uint32_t i) {
     return name;
 }
 
-struct Shape {
-    std::uint32_t kind, side;
-};
-
-Shape ShapeOf(std::uint32_t i) {
-    return i == 0 ? Shape{4, kSmallSide} : Shape{5, kBigSide};
+// One small Rgb24 entry first, then the big Rgba32 ones.
+std::vector<bench::RawEntry> Entries() {
+    std::vector<bench::RawEntry> entries;
+    for (std::uint32_t i = 0; i <= kBigEntries; ++i)
+        entries.push_back(i == 0 ? bench::RawEntry{EntryName(i), 4, kSmallSide}
+                                 : bench::RawEntry{EntryName(i), 5, kBigSide});
+    return entries;
 }
 
 std::uint64_t DataLength(std::uint32_t i) {
-    const Shape s = ShapeOf(i);
-    return std::uint64_t{s.side} * s.side * (s.kind == 4 ? 3 : 4);
-}
-
-// The pixel bytes of entry i: a xorshift stream, so that no two entries are alike.
-void FillPixels(std::vector<std::uint8_t>& data, std::uint32_t entry) {
-    std::uint64_t state = 0xD1B54A32D192ED03ull * (entry + 7);
-    for (std::size_t i = 0; i < data.size(); i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(data.data() + i, &state, std::min<std::size_t>(8, data.size() - i));
-    }
-}
-
-// Tag, checksum, bodySize, name length, name, kind, width and height of entry i under a name.
-std::vector<std::uint8_t> EntryHead(std::uint32_t i, const std::string& name,
-                                    const std::vector<std::uint8_t>& pixels) {
-    const Shape s = ShapeOf(i);
-    std::uint64_t sum = 0;
-    for (std::uint8_t byte : pixels)
-        sum += byte;
-    std::vector<std::uint8_t> head(14 + name.size() + 12);
-    head[0] = 2;
-    PutU32(&head[2], static_cast<std::uint32_t>(sum) + s.kind + s.side + s.side);
-    PutU32(&head[6], static_cast<std::uint32_t>(12 + pixels.size()));
-    PutU32(&head[10], static_cast<std::uint32_t>(name.size()));
-    std::memcpy(&head[14], name.data(), name.size());
-    PutU32(&head[14 + name.size()], s.kind);
-    PutU32(&head[18 + name.size()], s.side);
-    PutU32(&head[22 + name.size()], s.side);
-    return head;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n <= 0) return false;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool BuildContainer(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::uint8_t count[4];
-    PutU32(count, kBigEntries + 1);
-    bool ok = WriteAll(fd, count, 4);
-    std::vector<std::uint8_t> pixels;
-    for (std::uint32_t i = 0; ok && i <= kBigEntries; ++i) {
-        pixels.resize(static_cast<std::size_t>(DataLength(i)));
-        FillPixels(pixels, i);
-        const std::vector<std::uint8_t> head = EntryHead(i, EntryName(i), pixels);
-        ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, pixels.data(), pixels.size());
-    }
-    return ::close(fd) == 0 && ok;
+    return Entries()[i].DataLength();
 }
 
 // Builds the container in a child process; true when it succeeded.
 bool BuildInChild(const std::string& path) {
     const pid_t child = ::fork();
     if (child < 0) return false;
-    if (child == 0) ::_exit(BuildContainer(path) ? 0 : 1);
+    if (child == 0) ::_exit(bench::WriteRawContainer(path, Entries()) ? 0 : 1);
     int status = 0;
     if (::waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -213,12 +153,13 @@ bool VerifyContainer(const std::string& path, const std::string& firstName) {
     bool ok = true;
     std::uint64_t expectedOffset = 4;
     std::vector<std::uint8_t> pixels;
+    const std::vector<bench::RawEntry> entries = Entries();
     for (std::uint32_t i = 0; ok && i <= kBigEntries; ++i) {
         const MmpEntry& entry = read.directory[i];
         const std::string name = i == 0 ? firstName : EntryName(i);
-        pixels.resize(static_cast<std::size_t>(DataLength(i)));
-        FillPixels(pixels, i);
-        const std::vector<std::uint8_t> head = EntryHead(i, name, pixels);
+        pixels.resize(static_cast<std::size_t>(entries[i].DataLength()));
+        bench::FillPixels(pixels, i);
+        const std::vector<std::uint8_t> head = bench::EntryHead(entries[i], name, pixels);
         ok = entry.name == name && entry.offset == expectedOffset &&
              SameBytes(fd, entry.offset, head) && SameBytes(fd, entry.offset + head.size(), pixels);
         if (!ok) std::fprintf(stderr, "verify: entry %u (%s) is not as written\n", i, name.c_str());

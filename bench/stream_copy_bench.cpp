@@ -30,6 +30,7 @@
 #include "mmp/format.h"
 #include "mmp/reader.h"
 #include "mmp/verify.h"
+#include "raw_container.h"
 
 namespace {
 
@@ -43,66 +44,17 @@ constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kGoal = 0.8;  // of cp's throughput
 constexpr std::size_t kChunk = 8u << 20;
 
-void PutU32(std::uint8_t* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n <= 0) return false;
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Deterministic pixel bytes of entry i: a xorshift stream, so no two entries are alike.
-void FillPixels(std::vector<std::uint8_t>& data, std::uint32_t entry) {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull * (entry + 1);
-    for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(data.data() + i, &state, 8);
-    }
-}
-
 std::string EntryName(std::uint32_t i) {
     char name[16];
     std::snprintf(name, sizeof name, "tex_%02u", i);
     return name;
 }
 
-// Writes the source container with plain writes, each entry with its right checksum and
-// bodySize, so that the file is a valid container without going through the encoder.
 bool BuildSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::uint8_t count[4];
-    PutU32(count, kEntries);
-    bool ok = WriteAll(fd, count, 4);
-    std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
-    for (std::uint32_t i = 0; ok && i < kEntries; ++i) {
-        FillPixels(pixels, i);
-        std::uint64_t sum = 0;
-        for (std::uint8_t byte : pixels)
-            sum += byte;
-        const std::string name = EntryName(i);
-        std::vector<std::uint8_t> head(14 + name.size() + 12);
-        head[0] = 2;
-        head[1] = 0;
-        PutU32(&head[2], static_cast<std::uint32_t>(sum) + kKind + kSide + kSide);
-        PutU32(&head[6], static_cast<std::uint32_t>(12 + pixels.size()));
-        PutU32(&head[10], static_cast<std::uint32_t>(name.size()));
-        std::memcpy(&head[14], name.data(), name.size());
-        PutU32(&head[14 + name.size()], kKind);
-        PutU32(&head[18 + name.size()], kSide);
-        PutU32(&head[22 + name.size()], kSide);
-        ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, pixels.data(), pixels.size());
-    }
-    return ::close(fd) == 0 && ok;
+    std::vector<bench::RawEntry> entries;
+    for (std::uint32_t i = 0; i < kEntries; ++i)
+        entries.push_back({EntryName(i), kKind, kSide});
+    return bench::WriteRawContainer(path, entries);
 }
 
 // A 64-bit hash of a byte range of a file, read in 8 MiB chunks; nothing when it cannot be read.
