@@ -2,7 +2,9 @@
 # Builds the bench programs (Release, in build-bench/) and runs them all: the 8-bit palette
 # encoding against ImageMagick on a 1024 x 1024 image, the stream copy of a 1 GiB container
 # against cp, the memory and time of renaming an image in a 1 GiB container, and the image
-# information of 10,000 PNG, JPEG and BMP files against ImageMagick's identify.
+# information of 10,000 PNG, JPEG and BMP files against ImageMagick's identify, and the save and
+# load of a 100,000-record image-information cache against a plain write and read, and
+# texorel-cli add and extract of 200 PNG files against ImageMagick, plain decoding and cp.
 # Usage: scripts/bench.sh [DATA-DIR]
 # The big files (about 3 GiB at once) go to DATA-DIR, by default build-bench/bench-data; /tmp may
 # be a small tmpfs. Exit status: 0 when every bench ran and verified its results, 1 otherwise.
@@ -15,7 +17,7 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
-    image_info_bench
+    image_info_bench string_node_bench translate_bench texorel-cli
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -46,6 +48,9 @@ run rename_memory_bench "$build/bench/rename_memory_bench" --dir "$data"
 identify=/usr/bin/identify
 [ -x "$identify" ] || identify=$(command -v identify || echo identify)
 run image_info_bench "$build/bench/image_info_bench" --dir "$data" --identify "$identify"
+run string_node_bench "$build/bench/string_node_bench" --dir "$data"
+run translate_bench "$build/bench/translate_bench" --dir "$data" \
+    --cli "$build/src/cli/texorel-cli" --convert "$convert"
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

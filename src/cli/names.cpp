@@ -25,7 +25,10 @@ std::string ShowName(std::string_view stored) {
 }
 
 std::string QuotedName(std::string_view stored) {
-    return "\"" + ShowName(stored) + "\"";
+    std::string quoted(1, '"');
+    quoted += ShowName(stored);
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace texorel::cli

@@ -2,8 +2,9 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <optional>
-#include <vector>
 
 #include "platform/file.h"
 
@@ -31,8 +32,12 @@ int WriteBmp(const ImageBuffer& image, std::string_view path) {
     if (dataSize + kHeaderSize > std::numeric_limits<std::uint32_t>::max()) return -2;
     if (image.pixels.size() < image.PixelCount() * 4) return -2;
 
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kHeaderSize + dataSize), 0);
-    std::uint8_t* h = bytes.data();
+    // Header and pad bytes are cleared here; every other byte is a pixel written below.
+    const auto fileSize = static_cast<std::size_t>(kHeaderSize + dataSize);
+    const std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[fileSize]);
+    if (!bytes) return -2;
+    std::uint8_t* h = bytes.get();
+    std::memset(h, 0, kHeaderSize);
     h[0] = 'B';
     h[1] = 'M';
     Put32(h + 2, static_cast<std::uint32_t>(kHeaderSize + dataSize));
@@ -45,7 +50,9 @@ int WriteBmp(const ImageBuffer& image, std::string_view path) {
     Put32(h + 34, static_cast<std::uint32_t>(dataSize));
 
     std::uint8_t* row = h + kHeaderSize;
+    const std::size_t pixelBytes = std::size_t{image.width} * bytesPerPixel;
     for (std::uint32_t y = image.height; y-- > 0; row += rowSize) {
+        std::memset(row + pixelBytes, 0, static_cast<std::size_t>(rowSize) - pixelBytes);
         const std::uint8_t* in = image.Pixel(0, y);
         if (bytesPerPixel == 4) {
             std::memcpy(row, in, std::size_t{image.width} * 4);  // B, G, R, A as they are
@@ -62,7 +69,7 @@ int WriteBmp(const ImageBuffer& image, std::string_view path) {
     std::optional<platform::File> file =
         platform::File::Open(path, platform::OpenMode::CreateTruncate);
     if (!file) return -2;
-    if (!file->WriteExactAt(0, bytes.data(), bytes.size())) {
+    if (!file->WriteExactAt(0, bytes.get(), fileSize)) {
         // A short BMP would pass for a finished one; remove it and report the failure.
         file.reset();
         platform::RemoveFile(path);

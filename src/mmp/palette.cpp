@@ -336,10 +336,15 @@ Palette8Encoding EncodePalette8(const ImageBuffer& image, PaletteTable& table) {
             out[i] = cube[CubeAddressOfPixel(pixel)];
         }
     } else if (result == 0) {
-        std::uint8_t r6, g6, b6;
+        // Smaller images search the palette directly, once per colour cell that occurs: the
+        // answer of a cell is remembered, which gives every pixel the index of its own search.
+        std::vector<std::int16_t> known(kColourCells, -1);
         for (std::uint64_t i = 0; i < pixelCount; ++i, pixel += 4) {
-            out[i] = static_cast<std::uint8_t>(NearestPaletteIndex(
-                table, pixel[kRed], pixel[kGreen], pixel[kBlue], r6, g6, b6, false));
+            std::int16_t& index = known[CubeAddressOfPixel(pixel)];
+            if (index < 0)
+                index = static_cast<std::int16_t>(
+                    DirectNearest(table, pixel[kRed] >> 2, pixel[kGreen] >> 2, pixel[kBlue] >> 2));
+            out[i] = static_cast<std::uint8_t>(index);
         }
     } else if (result == 1) {
         // Cell to the first equal entry, 255 where there is none: what ExactPaletteIndex gives

@@ -1,6 +1,7 @@
 #include "mmp/pixels.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "mmp/format.h"
@@ -79,9 +80,11 @@ int DecodeMmpEntry(std::string_view path, std::int32_t index, std::unique_ptr<Im
     std::unique_ptr<ImageBuffer> image =
         ImageBuffer::Create(entry.kind == 5 ? 32 : 24, entry.width, entry.height);
     if (!image) return 1;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stored));
-    if (!file->ReadExactAt(entry.PixelOffset(), bytes.data(), bytes.size())) return 1;
-    ConvertEntryPixels(entry.kind, bytes.data(), *image);
+    // Every byte is read before it is used: no need to clear the block first.
+    const auto length = static_cast<std::size_t>(stored);
+    const std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[length]);
+    if (!bytes || !file->ReadExactAt(entry.PixelOffset(), bytes.get(), length)) return 1;
+    ConvertEntryPixels(entry.kind, bytes.get(), *image);
     out = std::move(image);
     return 0;
 }

@@ -1,0 +1,54 @@
+#include "translate/names.h"
+
+#include <QString>
+
+#include "places/object_path.h"
+#include "platform/codepage.h"
+
+namespace texorel::translate {
+
+std::string OutputName(std::string_view source, std::string_view suffix) {
+    const std::string file = places::NameWithoutExtension(source);
+    if (!places::HasInnerPart(source)) return file + std::string(suffix);
+    const std::string inner = places::InnerPart(source) + std::string(suffix);
+    if (places::NamesMmpObject(source)) return inner;
+    return file + std::string(suffix) + "_" + inner;
+}
+
+std::string SafeBmpFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe)
+        if (c == '/' || c == '\\' || c == '\0' || c == ':') c = '_';
+    if (safe == "." || safe == "..") safe += '_';
+    return safe + ".bmp";
+}
+
+std::optional<std::string> BmpFileName(std::string_view name) {
+    std::string safe = SafeBmpFileName(name);
+    if (safe.size() > kMaxFileNameBytes) return std::nullopt;
+    return safe;
+}
+
+std::string FoldedImageName(std::string_view stored) {
+    const std::string utf8 = platform::Cp1251ToUtf8(stored);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+        .toCaseFolded()
+        .toStdString();
+}
+
+void TakenNames::Add(std::string_view stored) {
+    folded_.insert(FoldedImageName(stored));
+}
+
+bool TakenNames::Contains(std::string_view stored) const {
+    return folded_.count(FoldedImageName(stored)) != 0;
+}
+
+std::string TakenNames::Unique(std::string_view given) const {
+    std::string name(given);
+    for (std::uint64_t counter = 1; Contains(name); ++counter)
+        name = std::string(given) + "(" + std::to_string(counter) + ")";
+    return name;
+}
+
+}  // namespace texorel::translate

@@ -1,0 +1,284 @@
+#include "translate/translation.h"
+
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "fileops/alpha_mask_list.h"
+#include "imaging/image_info.h"
+#include "mmp/bmp_writer.h"
+#include "mmp/editing.h"
+#include "mmp/pixels.h"
+#include "mmp/reader.h"
+#include "places/attributes.h"
+#include "places/frame_names.h"
+#include "places/image_names.h"
+#include "places/list_objects.h"
+#include "places/object_exists.h"
+#include "places/object_path.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "translate/names.h"
+
+namespace texorel::translate {
+namespace {
+
+bool IsMmpFileName(std::string_view path) {
+    const std::string extension = places::ContainerExtension(path);
+    return extension.size() == 3 && (extension[0] == 'M' || extension[0] == 'm') &&
+           (extension[1] == 'M' || extension[1] == 'm') &&
+           (extension[2] == 'P' || extension[2] == 'p');
+}
+
+class Expander {
+  public:
+    Expander(const SourceOptions& options, std::vector<std::string>& out)
+        : options_(options), out_(out) {}
+
+    void Expand(const std::string& source, bool walkDirectories) {
+        if (!places::ObjectExists(source)) return;
+        if (places::HasInnerPart(source) && !source.ends_with("::")) {
+            out_.push_back(source);
+            return;
+        }
+        const std::string file = places::ContainerPart(source);
+        const std::optional<platform::FileFacts> facts = platform::FindFile(file);
+        if (!facts) return;
+        if (!facts->isDirectory) {
+            ExpandFile(file);
+            return;
+        }
+        if (walkDirectories) Walk(file, *facts);
+    }
+
+  private:
+    void ExpandFile(const std::string& file) {
+        const std::int64_t count = GetImageCount(file, 0);
+        const bool mmp = IsMmpFileName(file);
+        if (mmp || count > 1) {
+            if (count <= 0) return;  // an MMP file without images, or one that cannot be read
+            places::ListRequest request;
+            request.excluded = places::kAttributeDirectory;
+            request.showAll = options_.showAllFiles;
+            request.frameDimension = options_.frameDimension;
+            for (const std::string& object : places::ListObjects(file + "::", request))
+                Expand(object, true);
+            return;
+        }
+        if (count == 0) return;
+        out_.push_back(file);  // one image, or a file whose images cannot be counted
+    }
+
+    void Walk(const std::string& directory, const platform::FileFacts& facts) {
+        // A link back to a directory being walked would make the walk endless.
+        const std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
+        if (!walking_.insert(identity).second) return;
+        places::ListRequest request;
+        request.showAll = options_.showAllFiles;
+        request.frameDimension = options_.frameDimension;
+        const std::string prefix = places::WithTrailingSeparator(directory);
+        for (const std::string& name : places::ListObjects(prefix, request)) {
+            if (name == "." || name == "..") continue;
+            Expand(prefix + name, true);
+        }
+        walking_.erase(identity);
+    }
+
+    const SourceOptions& options_;
+    std::vector<std::string>& out_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> walking_;
+};
+
+int DecodeOwn(std::string_view path, std::int32_t frame, std::unique_ptr<ImageBuffer>& out,
+              std::int32_t frameDimension) {
+    out.reset();
+    if (!places::HasInnerPart(path))
+        return DecodeImage(path, frame, places::FrameDimensionOf(frameDimension), out);
+    const std::string container = places::ContainerPart(path);
+    const std::string inner = places::InnerPart(path);
+    if (places::NamesMmpObject(path)) {
+        MmpDirectoryResult read = ReadMmpDirectory(container);
+        if (!read.ok()) return 2;
+        const std::optional<std::string> stored = places::StoredImageName(inner);
+        if (!stored) return 1;
+        const int index = FindMmpEntry(read.directory, *stored);
+        FreeMmpDirectory(read.directory);
+        if (index < 0) return 1;
+        return DecodeImage(container, index, 0, out);
+    }
+    std::int32_t dimension = places::FrameDimensionOf(frameDimension);
+    std::int64_t number = 0;
+    if (const std::optional<places::FrameRef> ref = places::ParseFrameName(inner)) {
+        dimension = ref->dimension;
+        number = ref->frame;
+    }
+    if (number > std::numeric_limits<std::int32_t>::max()) return 3;
+    return DecodeImage(container, static_cast<std::int32_t>(number), dimension, out);
+}
+
+std::string Joined(std::string_view directory, std::string_view file) {
+    return places::WithTrailingSeparator(directory) + std::string(file);
+}
+
+// One run of TranslateImages.
+class Run {
+  public:
+    Run(const TranslateRequest& request, OperationHost& host) : request_(request), host_(host) {}
+
+    TranslateResult Go() {
+        packing_ = IsPackingTarget(request_.target);
+        if (places::HasInnerPart(request_.target) && !packing_) return result_;
+        result_.started = true;
+        suffix_ = request_.extractAlpha ? "(mask)" : "";
+        kind_ = request_.targetBits == 32 ? 5u : request_.targetBits == 24 ? 4u : 1u;
+        const std::vector<std::string> sources =
+            ExpandSources(request_.sources, request_.walkDirectories, request_.options);
+        result_.total = sources.size();
+        if (packing_) {
+            targetFile_ = places::ContainerPart(request_.target);
+            MmpDirectoryResult read = ReadMmpDirectory(targetFile_);
+            if (!read.ok()) {
+                host_.Report({ProblemKind::TargetUnreadable, targetFile_, {}, read.code});
+                result_.aborted = true;
+                return result_;
+            }
+            for (const MmpEntry& entry : read.directory)
+                taken_.Add(entry.name);
+        }
+        host_.Started(sources.size());
+        if (host_.CancelRequested()) {
+            result_.cancelled = true;
+            return result_;
+        }
+        for (std::size_t p = 0; p < sources.size(); ++p) {
+            const Step step = Translate(sources[p]);
+            if (step == Step::Abort) {
+                result_.aborted = true;
+                break;
+            }
+            if (step == Step::Ignored) {
+                ++result_.ignored;
+                continue;
+            }
+            host_.Advanced(p + 1, sources.size(), result_.renamed);
+            if (host_.CancelRequested()) {
+                result_.cancelled = p + 1 < sources.size();
+                break;
+            }
+        }
+        return result_;
+    }
+
+  private:
+    enum class Step { Done, Ignored, Abort };
+
+    // Asks about a problem; nothing for Retry.
+    std::optional<Step> Settle(const Problem& problem) {
+        switch (host_.Ask(problem)) {
+            case Answer::Abort:
+                return Step::Abort;
+            case Answer::Ignore:
+                return Step::Ignored;
+            case Answer::Retry:
+                break;
+        }
+        return std::nullopt;
+    }
+
+    Step Translate(const std::string& source) {
+        std::unique_ptr<ImageBuffer> image;
+        for (;;) {
+            const int code =
+                DecodeObject(source, 0, image, request_.masks, request_.options.frameDimension);
+            if (code == 0) break;
+            const ProblemKind kind =
+                code == 2 ? ProblemKind::SourceUnreadable : ProblemKind::DecodeFailed;
+            if (const std::optional<Step> step = Settle({kind, source, {}, code})) return *step;
+        }
+        if (request_.extractAlpha) image = AlphaToGray(*image);
+        const std::string name = OutputName(source, suffix_);
+        return packing_ ? Pack(source, *image, name) : Unpack(source, *image, name);
+    }
+
+    Step Pack(const std::string& source, const ImageBuffer& image, const std::string& name) {
+        const std::string given = platform::Utf8ToCp1251(name);
+        const std::string unique = taken_.Unique(given);
+        for (;;) {
+            const int code = AppendMmpImage(targetFile_, image, unique, kind_);
+            if (code >= 1) break;
+            const std::string where = targetFile_ + "::" + places::ListedImageName(unique);
+            if (const std::optional<Step> step =
+                    Settle({ProblemKind::WriteFailed, source, where, code}))
+                return *step;
+        }
+        taken_.Add(unique);
+        if (unique != given) ++result_.renamed;
+        ++result_.written;
+        return Step::Done;
+    }
+
+    Step Unpack(const std::string& source, const ImageBuffer& image, const std::string& name) {
+        for (;;) {
+            const std::optional<std::string> file = BmpFileName(name);
+            if (!file) {
+                const std::string path = Joined(request_.target, SafeBmpFileName(name));
+                if (const std::optional<Step> step =
+                        Settle({ProblemKind::NameTooLong, source, path, 0}))
+                    return *step;
+                continue;
+            }
+            const std::string path = Joined(request_.target, *file);
+            const int code = WriteBmp(image, path);
+            if (code == 0) break;
+            if (const std::optional<Step> step =
+                    Settle({ProblemKind::WriteFailed, source, path, code}))
+                return *step;
+        }
+        ++result_.written;
+        return Step::Done;
+    }
+
+    const TranslateRequest& request_;
+    OperationHost& host_;
+    TranslateResult result_;
+    bool packing_ = false;
+    std::string suffix_;
+    std::uint32_t kind_ = 1;
+    std::string targetFile_;
+    TakenNames taken_;
+};
+
+}  // namespace
+
+std::vector<std::string> ExpandSources(const std::vector<std::string>& sources,
+                                       bool walkDirectories, const SourceOptions& options) {
+    std::vector<std::string> out;
+    Expander expander(options, out);
+    for (const std::string& source : sources)
+        expander.Expand(source, walkDirectories);
+    return out;
+}
+
+int DecodeObject(std::string_view path, std::int32_t frame, std::unique_ptr<ImageBuffer>& out,
+                 fileops::AlphaMaskList* masks, std::int32_t frameDimension) {
+    const int result = DecodeOwn(path, frame, out, frameDimension);
+    if (masks && result == 0) {
+        const std::string maskPath = masks->Find(path);
+        if (!maskPath.empty()) {
+            std::unique_ptr<ImageBuffer> mask;
+            if (DecodeObject(maskPath, 0, mask, nullptr, frameDimension) == 0)
+                ApplyAlphaMask(out.get(), mask.get());
+        }
+    }
+    return result;
+}
+
+bool IsPackingTarget(std::string_view target) {
+    return places::NamesMmpObject(target);
+}
+
+TranslateResult TranslateImages(const TranslateRequest& request, OperationHost& host) {
+    return Run(request, host).Go();
+}
+
+}  // namespace texorel::translate
