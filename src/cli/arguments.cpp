@@ -10,6 +10,11 @@ std::optional<std::string> ParsedArguments::Value(std::string_view option) const
     return found->second;
 }
 
+std::vector<std::string> ParsedArguments::Values(std::string_view option) const {
+    const auto found = repeated.find(option);
+    return found == repeated.end() ? std::vector<std::string>{} : found->second;
+}
+
 std::variant<ParsedArguments, UsageError> ParseArguments(const std::vector<std::string>& words,
                                                          const std::vector<OptionSpec>& options,
                                                          std::size_t minOperands,
@@ -51,7 +56,10 @@ std::variant<ParsedArguments, UsageError> ParseArguments(const std::vector<std::
         if (!value || value->empty())
             return UsageError{"option '" + std::string(name) + "' needs a value (" +
                               std::string(spec->valueName) + ")"};
-        parsed.values.emplace(name, std::move(*value));
+        if (spec->repeatable)
+            parsed.repeated[std::string(name)].push_back(std::move(*value));
+        else
+            parsed.values.emplace(name, std::move(*value));
     }
     if (parsed.help) return parsed;
     for (const OptionSpec& option : options)

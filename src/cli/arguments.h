@@ -18,16 +18,20 @@ struct OptionSpec {
     std::string_view valueName;    // "DEST.mmp" for an option that takes a value; empty for a flag
     std::string_view description;  // one line for the help text
     bool required = false;         // an option with a value that must be given
+    bool repeatable = false;       // an option with a value that may be given several times
 };
 
 struct ParsedArguments {
     std::vector<std::string> operands;
     std::set<std::string, std::less<>> flags;                // the flags given
     std::map<std::string, std::string, std::less<>> values;  // option name -> value
-    bool help = false;                                       // -h or --help
+    // repeatable option name -> its values in the order given
+    std::map<std::string, std::vector<std::string>, std::less<>> repeated;
+    bool help = false;  // -h or --help
 
     bool Has(std::string_view flag) const { return flags.count(flag) != 0; }
     std::optional<std::string> Value(std::string_view option) const;
+    std::vector<std::string> Values(std::string_view option) const;
 };
 
 struct UsageError {
@@ -36,9 +40,10 @@ struct UsageError {
 
 // "-h" and "--help" are known to every command. An option's value follows it as the next word
 // or after "=" ("--to=DEST.mmp"). A word that starts with "-" (other than "-" itself) before "--"
-// is an option; an unknown one, a flag given a value, an option given twice, a missing or empty
-// value, a missing required option and a number of operands outside [minOperands, maxOperands] are
-// usage errors. When help is asked for, none of the last three is checked.
+// is an option; an unknown one, a flag given a value, an option that is not repeatable given twice,
+// a missing or empty value, a missing required option and a number of operands outside
+// [minOperands, maxOperands] are usage errors. When help is asked for, none of the last three is
+// checked.
 std::variant<ParsedArguments, UsageError> ParseArguments(const std::vector<std::string>& words,
                                                          const std::vector<OptionSpec>& options,
                                                          std::size_t minOperands,

@@ -1,4 +1,4 @@
-// texorel-cli: container commands on MMP files from the shell.
+// texorel-cli: MMP containers and images from the shell.
 #include <exception>
 #include <iostream>
 #include <new>
@@ -7,9 +7,12 @@
 
 #include "cli/command_table.h"
 #include "cli/messages.h"
+#include "imaging/decode.h"
 
 int main(int argc, char** argv) {
     using namespace texorel::cli;
+    // Image files reach the engine's decoder through the imaging layer.
+    texorel::InstallImageFileDecoder();
     int status = kFailure;
     try {
         status = RunCli(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

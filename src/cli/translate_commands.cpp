@@ -10,7 +10,6 @@
 #include "cli/containers.h"
 #include "cli/messages.h"
 #include "fileops/alpha_mask_list.h"
-#include "imaging/decode.h"
 #include "mmp/editing.h"
 #include "mmp/paths.h"
 #include "places/object_exists.h"
@@ -187,18 +186,17 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
             return std::nullopt;
         }
     }
-    if (const std::optional<std::string> mask = arguments.Value("--mask")) {
-        const std::size_t equals = mask->find('=');
-        if (equals == std::string::npos || equals == 0 || equals + 1 == mask->size()) {
+    for (const std::string& mask : arguments.Values("--mask")) {
+        const std::size_t equals = mask.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == mask.size()) {
             ReportUsageError(command, "--mask takes IMAGE=MASK");
             return std::nullopt;
         }
-        common.masks.Assign(Absolute(mask->substr(0, equals)), Absolute(mask->substr(equals + 1)));
+        common.masks.Assign(Absolute(mask.substr(0, equals)), Absolute(mask.substr(equals + 1)));
     }
     // A source that vanished while marked in a panel is passed over; on the command line a
     // source that does not exist is a mistake, and nothing is done.
     bool allExist = true;
-    InstallImageFileDecoder();
     for (const std::string& source : sources) {
         common.request.sources.push_back(Absolute(source));
         if (places::ObjectExists(common.request.sources.back())) continue;

@@ -99,12 +99,21 @@ TEST_F(CliTranslate, MaskAndAlphaExtraction) {
         for (std::uint32_t x = 0; x < 4; ++x)
             mask.Pixel(x, y)[kRed] = 200;
     ASSERT_EQ(WriteBmp(mask, dir.File("mask.bmp")), 0);
-    CliRun run = RunCli({"add", mmp, "wall.bmp", "--bits", "32", "--mask", "./wall.bmp=mask.bmp"},
+    Bmp(dir.File("roof.bmp"), 4, 4);
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x)
+            mask.Pixel(x, y)[kRed] = 90;
+    ASSERT_EQ(WriteBmp(mask, dir.File("mask2.bmp")), 0);
+    // --mask may be given once for every image.
+    CliRun run = RunCli({"add", mmp, "wall.bmp", "roof.bmp", "--bits", "32", "--mask",
+                         "./wall.bmp=mask.bmp", "--mask", "roof.bmp=mask2.bmp"},
                         dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     std::unique_ptr<ImageBuffer> packed;
     ASSERT_EQ(DecodeImage(mmp, 0, 0, packed), 0);
     EXPECT_EQ(packed->Pixel(2, 3)[kAlpha], 200);
+    ASSERT_EQ(DecodeImage(mmp, 1, 0, packed), 0);
+    EXPECT_EQ(packed->Pixel(1, 1)[kAlpha], 90);
 
     fs::create_directories(dir.File("out"));
     run = RunCli({"extract", mmp + "::wall", "-o", dir.File("out"), "--alpha"});
