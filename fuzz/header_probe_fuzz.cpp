@@ -15,23 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "imaging/header_probe.h"
 
 namespace {
 
 using namespace texorel;
 using Bytes = std::vector<std::uint8_t>;
-
-[[noreturn]] void Broken(const char* what, int line) {
-    std::fprintf(stderr, "header_probe_fuzz: invariant broken at line %d: %s\n", line, what);
-    std::fflush(stderr);
-    std::abort();
-}
-
-#define CHECK(condition)                                \
-    do {                                                \
-        if (!(condition)) Broken(#condition, __LINE__); \
-    } while (0)
 
 std::uint32_t Le32(const Bytes& b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
@@ -128,11 +118,11 @@ const std::string& InputPath() {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) Broken("cannot write the input file", __LINE__);
+    if (fd < 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) Broken("cannot write the input file", __LINE__);
+        if (n <= 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);

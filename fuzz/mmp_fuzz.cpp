@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "mmp/editing.h"
 #include "mmp/format.h"
 #include "mmp/image_buffer.h"
@@ -31,17 +32,6 @@ namespace {
 
 using namespace texorel;
 using Bytes = std::vector<std::uint8_t>;
-
-[[noreturn]] void Broken(const char* what, int line) {
-    std::fprintf(stderr, "mmp_fuzz: invariant broken at line %d: %s\n", line, what);
-    std::fflush(stderr);
-    std::abort();
-}
-
-#define CHECK(condition)                                \
-    do {                                                \
-        if (!(condition)) Broken(#condition, __LINE__); \
-    } while (0)
 
 std::uint32_t U32(const Bytes& bytes, std::uint64_t at) {
     return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |

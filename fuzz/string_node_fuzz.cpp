@@ -18,23 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "imaging/string_node.h"
 
 namespace {
 
 using namespace texorel;
 using Bytes = std::vector<std::uint8_t>;
-
-[[noreturn]] void Broken(const char* what, int line) {
-    std::fprintf(stderr, "string_node_fuzz: invariant broken at line %d: %s\n", line, what);
-    std::fflush(stderr);
-    std::abort();
-}
-
-#define CHECK(condition)                                \
-    do {                                                \
-        if (!(condition)) Broken(#condition, __LINE__); \
-    } while (0)
 
 // ---------------------------------------------------------------------------------------------
 // The model: one node per byte, keys in their order, walked with explicit stacks (a file can
@@ -253,11 +243,11 @@ const Workspace& Files() {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) Broken("cannot write the input file", __LINE__);
+    if (fd < 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) Broken("cannot write the input file", __LINE__);
+        if (n <= 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -266,7 +256,7 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 Bytes ReadFile(const std::string& path) {
     Bytes bytes;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Broken("cannot read a saved file", __LINE__);
+    if (fd < 0) texorel::fuzz::Broken("cannot read a saved file", __FILE__, __LINE__);
     std::uint8_t chunk[65536];
     ssize_t n = 0;
     while ((n = ::read(fd, chunk, sizeof chunk)) > 0)

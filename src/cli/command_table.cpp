@@ -15,6 +15,19 @@ constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name 
 constexpr OptionSpec kTo{"--to", "DEST.mmp",
                          "the container that receives the images (it must exist)", true};
 
+// The options of the commands that take image sources, after those of their own.
+std::vector<OptionSpec> WithSourceOptions(std::vector<OptionSpec> options) {
+    options.insert(
+        options.end(),
+        {{"--mask", "IMAGE=MASK", "the red channel of MASK becomes the alpha channel of IMAGE",
+          false, true},
+         {"--no-subdirs", "", "take nothing from folders given as sources"},
+         {"--all-files", "", "take every file of walked folders, not only image files"},
+         {"--frames", "time|resolution|page", "the dimension frames are named and read along"},
+         {"--keep-going", "", "report images that cannot be handled and go on"}});
+    return options;
+}
+
 const CommandSpec* FindCommand(std::string_view name) {
     const std::vector<CommandSpec>& commands = Commands();
     const auto found = std::find_if(commands.begin(), commands.end(),
@@ -143,9 +156,7 @@ const std::vector<CommandSpec>& Commands() {
          1,
          SIZE_MAX,
          RunInfo},
-        {"add",
-         "FILE.mmp SOURCE... [--bits 8|24|32] [OPTION...]",
-         "pack images into a container",
+        {"add", "FILE.mmp SOURCE... [--bits 8|24|32] [OPTION...]", "pack images into a container",
          "Decodes every image a SOURCE stands for and appends it to FILE.mmp (made when it does\n"
          "not exist) in 8-bit palette, 24-bit or 32-bit coding. A SOURCE is an image file, a\n"
          "folder (walked with all its subfolders, taking the image files), an MMP file (all its\n"
@@ -155,37 +166,23 @@ const std::vector<CommandSpec>& Commands() {
          "(1), (2) ... after it. The count of images packed and renamed is printed at the end.\n"
          "A source that cannot be decoded stops the run (exit status 1); with --keep-going it\n"
          "is reported and the run goes on (exit status 1 at the end).",
-         {{"--bits", "8|24|32", "the coding of the new images (default 8)"},
-          {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
-          {"--mask", "IMAGE=MASK", "the red channel of MASK becomes the alpha channel of IMAGE",
-           false, true},
-          {"--no-subdirs", "", "take nothing from folders given as sources"},
-          {"--all-files", "", "take every file of walked folders, not only image files"},
-          {"--frames", "time|resolution|page", "the dimension frames are named and read along"},
-          {"--keep-going", "", "report images that cannot be handled and go on"}},
-         2,
-         SIZE_MAX,
-         RunAdd},
-        {"extract",
-         "SOURCE... -o DIR [OPTION...]",
-         "unpack images to BMP files",
+         WithSourceOptions({
+             {"--bits", "8|24|32", "the coding of the new images (default 8)"},
+             {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
+         }),
+         2, SIZE_MAX, RunAdd},
+        {"extract", "SOURCE... -o DIR [OPTION...]", "unpack images to BMP files",
          "Decodes every image a SOURCE stands for (as for 'add') and writes it to the folder DIR\n"
          "as NAME.bmp, replacing a file of that name. Characters of image names that cannot\n"
          "stand in a file name (/, \\, :, NUL) become _, and \".\" and \"..\" get a _ after\n"
          "them, so every file lands in DIR; a name too long for a file name is reported. A\n"
          "source that cannot be decoded stops the run (exit status 1); with --keep-going it is\n"
          "reported and the run goes on (exit status 1 at the end).",
-         {{"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
-          {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},
-          {"--mask", "IMAGE=MASK", "the red channel of MASK becomes the alpha channel of IMAGE",
-           false, true},
-          {"--no-subdirs", "", "take nothing from folders given as sources"},
-          {"--all-files", "", "take every file of walked folders, not only image files"},
-          {"--frames", "time|resolution|page", "the dimension frames are named and read along"},
-          {"--keep-going", "", "report images that cannot be handled and go on"}},
-         1,
-         SIZE_MAX,
-         RunExtract},
+         WithSourceOptions({
+             {"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
+             {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},
+         }),
+         1, SIZE_MAX, RunExtract},
     };
     return commands;
 }
