@@ -336,11 +336,26 @@ Palette8Encoding EncodePalette8(const ImageBuffer& image, PaletteTable& table) {
             out[i] = cube[CubeAddressOfPixel(pixel)];
         }
     } else if (result == 0) {
-        // Smaller images search the palette directly, once per colour cell that occurs: the
-        // answer of a cell is remembered, which gives every pixel the index of its own search.
-        std::vector<std::int16_t> known(kColourCells, -1);
+        // Smaller images are mapped without the table's cube. Their pixels still get exactly the
+        // index of the direct search: through a cube of their own once the image is large
+        // enough for a fill to be cheaper than a search per cell, otherwise by searching once
+        // per colour cell that occurs and remembering the answer.
+        constexpr std::uint64_t kOwnCubeFrom = 16384;
+        std::vector<std::int16_t> known;
+        PaletteTable own;
+        if (pixelCount >= kOwnCubeFrom) {
+            own = table;
+            FillCube(own);
+        } else {
+            known.assign(kColourCells, -1);
+        }
         for (std::uint64_t i = 0; i < pixelCount; ++i, pixel += 4) {
-            std::int16_t& index = known[CubeAddressOfPixel(pixel)];
+            const std::uint32_t cell = CubeAddressOfPixel(pixel);
+            if (!own.cube.empty()) {
+                out[i] = own.cube[cell];
+                continue;
+            }
+            std::int16_t& index = known[cell];
             if (index < 0)
                 index = static_cast<std::int16_t>(
                     DirectNearest(table, pixel[kRed] >> 2, pixel[kGreen] >> 2, pixel[kBlue] >> 2));

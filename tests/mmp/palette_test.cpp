@@ -378,7 +378,8 @@ TEST(PaletteTest, CubeIsUsedOnlyAbove262144Pixels) {
         std::uint32_t width, height;
         bool cube;
     };
-    for (const Case c : {Case{512, 512, false}, Case{513, 512, true}}) {
+    // 100 x 100 searches per colour cell, 512 x 512 fills a cube of its own, 513 x 512 the table's.
+    for (const Case c : {Case{100, 100, false}, Case{512, 512, false}, Case{513, 512, true}}) {
         const ImageBuffer image = NoiseImage(c.width, c.height, c.width);
         PaletteTable table;
         const Palette8Encoding encoding = EncodePalette8(image, table);
