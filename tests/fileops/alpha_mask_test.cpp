@@ -27,12 +27,6 @@ const fs::path kFixtures = TEXOREL_FIXTURES;
 class AlphaMasks : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(dir_.path() + "/c");
-        fs::create_directories(dir_.path() + "/d");
-        const std::string drives = "C=" + dir_.path() + "/c;D=" + dir_.path() + "/d";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
-
         for (const char* name : {"a", "b", "c", "x=y"})
             Image("C:\\Img\\" + std::string(name) + ".bmp");
         fs::create_directories(Native("C:\\Img\\Sub"));
@@ -47,13 +41,8 @@ class AlphaMasks : public ::testing::Test {
         fs::create_directories(Native("C:\\Anim"));
         fs::copy_file(kFixtures / "gif_anim12.gif", Native("C:\\Anim\\anim.gif"));
     }
-    void TearDown() override {
-        ::unsetenv("TEXOREL_DRIVES");
-        platform::ReloadDrives();
-    }
-
     static std::string Native(const std::string& program) {
-        return platform::NativePath(program).value();
+        return test::TempDrives::Native(program);
     }
     static void Image(const std::string& program) {
         fs::create_directories(fs::path(Native(program)).parent_path());
@@ -81,7 +70,7 @@ class AlphaMasks : public ::testing::Test {
         return names;
     }
 
-    test::TempDir dir_;
+    test::TempDrives drives_;
     AlphaMaskList list_;
 };
 

@@ -27,19 +27,10 @@ using Strings = std::vector<std::string>;
 
 class TextureList : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::create_directories(dir_.path() + "/c/out");
-        const std::string drives = "C=" + dir_.path() + "/c";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
-    }
-    void TearDown() override {
-        ::unsetenv("TEXOREL_DRIVES");
-        platform::ReloadDrives();
-    }
+    void SetUp() override { fs::create_directories(drives_.path() + "/c/out"); }
 
-    std::string Native(const std::string& program) const {
-        return platform::NativePath(program).value();
+    static std::string Native(const std::string& program) {
+        return test::TempDrives::Native(program);
     }
     std::string Content(const std::string& program) const {
         const test::Bytes bytes = test::ReadBytes(Native(program));
@@ -56,7 +47,7 @@ class TextureList : public ::testing::Test {
         };
     }
 
-    test::TempDir dir_;
+    test::TempDrives drives_;
     int asked_ = 0;
     std::string startDirectory_;
 };

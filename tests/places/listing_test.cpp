@@ -41,22 +41,13 @@ Strings Sorted(Strings list) {
 class Places : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(dir_.path() + "/c");
-        fs::create_directories(dir_.path() + "/d");
-        const std::string drives = "C=" + dir_.path() + "/c;D=" + dir_.path() + "/d";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
         // Orders do not depend on the machine's locale.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
-    void TearDown() override {
-        QLocale::setDefault(locale_);
-        ::unsetenv("TEXOREL_DRIVES");
-        platform::ReloadDrives();
-    }
+    void TearDown() override { QLocale::setDefault(locale_); }
 
     static std::string Native(const std::string& program) {
-        return platform::NativePath(program).value();
+        return test::TempDrives::Native(program);
     }
     static void Directory(const std::string& program) { fs::create_directories(Native(program)); }
     static void File(const std::string& program, const std::string& text = "x") {
@@ -102,7 +93,7 @@ class Places : public ::testing::Test {
         fs::create_symlink(pics + "/nowhere", pics + "/dangling.png");
     }
 
-    test::TempDir dir_;
+    test::TempDrives drives_;
     const QLocale locale_;
 };
 

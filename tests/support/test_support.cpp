@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "mmp/format.h"
+#include "platform/drive_map.h"
 
 namespace texorel::test {
 
@@ -19,6 +20,23 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+TempDrives::TempDrives() {
+    std::filesystem::create_directories(dir_.path() + "/c");
+    std::filesystem::create_directories(dir_.path() + "/d");
+    const std::string drives = "C=" + dir_.path() + "/c;D=" + dir_.path() + "/d";
+    ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
+    platform::ReloadDrives();
+}
+
+TempDrives::~TempDrives() {
+    ::unsetenv("TEXOREL_DRIVES");
+    platform::ReloadDrives();
+}
+
+std::string TempDrives::Native(const std::string& programPath) {
+    return platform::NativePath(programPath).value();
 }
 
 Bytes ReadBytes(const std::string& path) {

@@ -27,6 +27,23 @@ class TempDir {
     std::string path_;
 };
 
+// Drives C and D of their own, in folders c and d below a temporary folder, for as long as the
+// object lives: program paths such as C:\Tex\Maps.MMP then work as written.
+class TempDrives {
+  public:
+    TempDrives();
+    ~TempDrives();
+    TempDrives(const TempDrives&) = delete;
+    TempDrives& operator=(const TempDrives&) = delete;
+    // The folder that holds c and d.
+    const std::string& path() const { return dir_.path(); }
+    // A program path as the native path it names.
+    static std::string Native(const std::string& programPath);
+
+  private:
+    TempDir dir_;
+};
+
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 

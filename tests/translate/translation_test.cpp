@@ -66,15 +66,11 @@ class Translation : public ::testing::Test {
     static void SetUpTestSuite() { InstallImageFileDecoder(); }
 
     void SetUp() override {
-        fs::create_directories(dir_.path() + "/c");
-        const std::string drives = "C=" + dir_.path() + "/c";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
         fs::create_directories(Native("C:\\t"));
         fs::create_directories(Native("C:\\out"));
     }
 
-    static std::string Native(const std::string& path) { return *platform::NativePath(path); }
+    static std::string Native(const std::string& path) { return test::TempDrives::Native(path); }
 
     // A PNG (or another format Qt writes) with a pattern of colours and alpha.
     static void SaveImage(const std::string& path, int width, int height, int seed = 0) {
@@ -133,7 +129,7 @@ class Translation : public ::testing::Test {
         return TranslateImages(request, host);
     }
 
-    test::TempDir dir_;
+    test::TempDrives drives_;
     fileops::AlphaMaskList masks_;
 };
 
@@ -463,14 +459,14 @@ TEST_F(Translation, CraftedImageNamesNeverLeaveTheTargetFolder) {
         entries.push_back({.name = name});
     fs::create_directories(Native("C:\\deep\\a\\b\\out"));
     test::WriteBytes(Native("C:\\t\\evil.mmp"), test::MmpBytes(entries));
-    const auto before = Snapshot(dir_.path());
+    const auto before = Snapshot(drives_.path());
 
     ScriptedHost host;
     const TranslateResult result = Unpack({"C:\\t\\evil.mmp"}, "C:\\deep\\a\\b\\out\\", host);
     EXPECT_EQ(result.total, names.size());
 
     const fs::path out = Native("C:\\deep\\a\\b\\out");
-    auto after = Snapshot(dir_.path());
+    auto after = Snapshot(drives_.path());
     std::set<std::string> written;
     for (auto it = after.begin(); it != after.end();) {
         if (fs::path(it->first).parent_path() == out) {
