@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "fuzz_support.h"
 #include "imaging/header_probe.h"
 
 namespace {
@@ -98,34 +98,9 @@ int ModelSniff(const Bytes& b) {
 }
 
 const std::string& InputPath() {
-    static const std::string* const path = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base && *base ? base : "/tmp") + "/header_probe_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("header_probe_fuzz: mkdtemp");
-            std::abort();
-        }
-        static const std::string folder = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return new std::string(folder + "/input.img");
-    }();
-    return *path;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    static const std::string path =
+        texorel::fuzz::PrivateFolder("header_probe_fuzz") + "/input.img";
+    return path;
 }
 
 }  // namespace
@@ -133,7 +108,7 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Bytes input(data, data + size);
     const std::string& path = InputPath();
-    WriteFile(path, input);
+    texorel::fuzz::WriteWholeFile(path, input);
 
     const int kind = SniffImageKind(path);
     CHECK(kind == 1 || kind == -1 || kind == -10);

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "fuzz_support.h"
 #include "mmp/editing.h"
 #include "mmp/format.h"
 #include "mmp/image_buffer.h"
@@ -167,35 +167,13 @@ struct Workspace {
 // Made once per process and never destroyed: the clean-up at exit still needs the folder's name.
 const Workspace& Files() {
     static const Workspace* const workspace = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/mmp_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mmp_fuzz: mkdtemp");
-            std::abort();
-        }
         auto* w = new Workspace;
-        w->folder = pattern;
+        w->folder = texorel::fuzz::PrivateFolder("mmp_fuzz");
         w->path = w->folder + "/input.mmp";
         w->copyPath = w->folder + "/copy.mmp";
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Files().folder, ignored);
-        });
         return w;
     }();
     return *workspace;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    CHECK(fd >= 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        CHECK(n > 0);
-        done += static_cast<std::size_t>(n);
-    }
-    CHECK(::close(fd) == 0);
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -216,7 +194,7 @@ Bytes ReadFile(const std::string& path) {
 // Puts the input back and makes the engine forget what it knew: the caches are keyed by the
 // file's facts, and a rewrite within one tick of the clock at the same size would look unchanged.
 void Restore(const Bytes& input) {
-    WriteFile(Files().path, input);
+    texorel::fuzz::WriteWholeFile(Files().path, input);
     DropMmpCaches();
 }
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "fuzz_support.h"
 #include "imaging/string_node.h"
 
 namespace {
@@ -220,37 +220,14 @@ struct Workspace {
 // Made once per process and never destroyed: the clean-up at exit still needs the folder's name.
 const Workspace& Files() {
     static const Workspace* const workspace = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base && *base ? base : "/tmp") + "/string_node_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("string_node_fuzz: mkdtemp");
-            std::abort();
-        }
         auto* w = new Workspace;
-        w->folder = pattern;
+        w->folder = texorel::fuzz::PrivateFolder("string_node_fuzz");
         w->input = w->folder + "/input.ndb";
         w->saved = w->folder + "/saved.ndb";
         w->again = w->folder + "/again.ndb";
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Files().folder, ignored);
-        });
         return w;
     }();
     return *workspace;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) texorel::fuzz::Broken("cannot write the input file", __FILE__, __LINE__);
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -335,7 +312,7 @@ std::vector<std::pair<std::string, std::string>> Inserts(const Bytes& input,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Workspace& files = Files();
     const Bytes input(data, data + size);
-    WriteFile(files.input, input);
+    texorel::fuzz::WriteWholeFile(files.input, input);
 
     Model model;
     const bool wellFormed = model.Parse(input);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace texorel::translate {
 
@@ -47,6 +48,54 @@ class OperationHost {
     virtual Answer Ask(const Problem& problem) = 0;
     // A problem that ends the run without a question.
     virtual void Report(const Problem& problem) = 0;
+};
+
+// What went wrong in a direct transfer, a deletion or a rename of objects. Each kind names the
+// texts of the string table its message is built from (ids in parentheses).
+enum class EditProblemKind {
+    // The images of a direct copy or move could not be copied into the destination MMP file (its
+    // directory cannot be read, a file cannot be opened or written, or the source and the
+    // destination are the same file): id 41, id 14, the destination, id 80. A move then deletes
+    // nothing from the source.
+    CopyFailed,
+    // Images could not be deleted from their MMP file (also the deletion step of a move): id 41,
+    // id 14, the MMP file, id 102.
+    DeleteFailed,
+    // A file, directory or MMP image that could not be renamed; it keeps its old name: id 41,
+    // id 14 (id 96 for an MMP image), the old path, id 80.
+    RenameFailed,
+    // A new name that cannot be given: empty, holding a path separator, "." or "..", a character
+    // Windows-1251 cannot hold (MMP images), or naming another folder or MMP file than the old
+    // object's: id 41, id 14 (id 96 for an MMP image), the new path, id 80.
+    NameRejected,
+};
+
+struct EditProblem {
+    EditProblemKind kind = EditProblemKind::CopyFailed;
+    // CopyFailed, DeleteFailed: the source MMP file; RenameFailed, NameRejected: the old path.
+    std::string path;
+    // CopyFailed: the destination MMP file; RenameFailed, NameRejected: the new path.
+    std::string target;
+    // The result code of the failed call, for the log: the engine's code, or the errno of a
+    // file-system rename (0 when no call was made).
+    int code = 0;
+};
+
+// The host of the direct transfer and of renaming: the translation's host (a direct copy or move
+// may switch to a full translation) plus the questions and reports of editing objects.
+class EditHost : public OperationHost {
+  public:
+    // An object already has the name another object is about to take: true replaces it. The
+    // question is id 14 ("The file "; id 96 "The image " when `image`), the path, id 43, a line
+    // break, id 51 (id 97 when `image`) and " ?", with No the default.
+    virtual bool ConfirmReplace(const std::string& path, bool image) = 0;
+    // A failure; the operation has ended without a question.
+    virtual void ReportEdit(const EditProblem& problem) = 0;
+    // A move without replacing left these images (full paths, "FILE.mmp::name") in the source
+    // because the destination already holds their names: id 96, each destination image
+    // ("DEST.mmp::name"), id 43.
+    virtual void SetAside(const std::vector<std::string>& sourceImages,
+                          const std::string& destination) = 0;
 };
 
 }  // namespace texorel::translate
