@@ -1,6 +1,7 @@
 #include "mmp/pixels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -34,20 +35,22 @@ void ConvertEntryPixels(std::uint32_t kind, const std::uint8_t* data, ImageBuffe
             }
             break;
         }
+        // Whole pixels as little-endian words 0xAARRGGBB, the buffer's B, G, R, A: one store a
+        // pixel instead of four.
         case 4:
             for (std::size_t i = 0; i < count; ++i, out += 4, data += 3) {
-                out[kBlue] = data[2];
-                out[kGreen] = data[1];
-                out[kRed] = data[0];
-                out[kAlpha] = 255;
+                const std::uint32_t word = 0xFF000000u | std::uint32_t{data[0]} << 16 |
+                                           std::uint32_t{data[1]} << 8 | data[2];
+                std::memcpy(out, &word, 4);
             }
             break;
         case 5:
             for (std::size_t i = 0; i < count; ++i, out += 4, data += 4) {
-                out[kBlue] = data[2];
-                out[kGreen] = data[1];
-                out[kRed] = data[0];
-                out[kAlpha] = data[3];
+                std::uint32_t rgba;
+                std::memcpy(&rgba, data, 4);  // R, G, B, A: 0xAABBGGRR
+                const std::uint32_t word =
+                    (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+                std::memcpy(out, &word, 4);
             }
             break;
         default:
