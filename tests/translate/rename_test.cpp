@@ -10,6 +10,7 @@
 
 #include "mmp/editing.h"
 #include "mmp/reader.h"
+#include "mmp_files.h"
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "support/test_support.h"
@@ -46,18 +47,9 @@ class RenameHost : public EditHost {
 
 class Rename : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::create_directories(dir_.path() + "/c/T");
-        const std::string drives = "C=" + dir_.path() + "/c";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
-    }
-    void TearDown() override {
-        ::unsetenv("TEXOREL_DRIVES");
-        platform::ReloadDrives();
-    }
+    void SetUp() override { fs::create_directories(drives_.path() + "/c/T"); }
 
-    static std::string Native(const std::string& path) { return *platform::NativePath(path); }
+    static std::string Native(const std::string& path) { return test::TempDrives::Native(path); }
 
     static void WriteText(const std::string& path, const std::string& text) {
         std::ofstream(Native(path), std::ios::binary) << text;
@@ -69,28 +61,12 @@ class Rename : public ::testing::Test {
 
     // Images named as given; the i-th is i + 1 pixels wide, so that each can be told apart.
     static void MakeMmp(const std::string& path, const Strings& names) {
-        std::vector<test::EntrySpec> entries;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            test::EntrySpec entry;
-            entry.name = platform::Utf8ToCp1251(names[i]);
-            entry.width = static_cast<std::uint32_t>(i + 1);
-            entries.push_back(entry);
-        }
-        test::WriteBytes(Native(path), test::MmpBytes(entries));
+        test::MakeMmp(Native(path), names,
+                      [](std::size_t i) { return static_cast<std::uint32_t>(i + 1); });
     }
+    static Strings Images(const std::string& path) { return test::Images(path); }
 
-    // "name:width" of every image, names in UTF-8.
-    static Strings Images(const std::string& path) {
-        Strings images;
-        const MmpDirectoryResult read = ReadMmpDirectory(path);
-        EXPECT_TRUE(read.ok()) << path;
-        for (const MmpEntry& entry : read.directory)
-            images.push_back(platform::Cp1251ToUtf8(entry.name) + ":" +
-                             std::to_string(entry.width));
-        return images;
-    }
-
-    test::TempDir dir_;
+    test::TempDrives drives_;
     RenameHost host_;
 };
 

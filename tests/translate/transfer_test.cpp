@@ -8,6 +8,7 @@
 
 #include "mmp/editing.h"
 #include "mmp/reader.h"
+#include "mmp_files.h"
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/file.h"
@@ -52,42 +53,18 @@ const std::string kDestination = "C:\\B\\Dest.mmp";
 class Transfer : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(dir_.path() + "/c/A");
-        fs::create_directories(dir_.path() + "/c/B");
-        const std::string drives = "C=" + dir_.path() + "/c";
-        ::setenv("TEXOREL_DRIVES", drives.c_str(), 1);
-        platform::ReloadDrives();
-    }
-    void TearDown() override {
-        ::unsetenv("TEXOREL_DRIVES");
-        platform::ReloadDrives();
+        fs::create_directories(drives_.path() + "/c/A");
+        fs::create_directories(drives_.path() + "/c/B");
     }
 
-    static std::string Native(const std::string& path) { return *platform::NativePath(path); }
+    static std::string Native(const std::string& path) { return test::TempDrives::Native(path); }
 
     // Images named as given, `width` pixels wide, so that the copies can be told from the
     // destination's own images.
     static void MakeMmp(const std::string& path, const Strings& names, std::uint32_t width) {
-        std::vector<test::EntrySpec> entries;
-        for (const std::string& name : names) {
-            test::EntrySpec entry;
-            entry.name = platform::Utf8ToCp1251(name);
-            entry.width = width;
-            entries.push_back(entry);
-        }
-        test::WriteBytes(Native(path), test::MmpBytes(entries));
+        test::MakeMmp(Native(path), names, [width](std::size_t) { return width; });
     }
-
-    // "name:width" of every image, names in UTF-8.
-    static Strings Images(const std::string& path) {
-        Strings images;
-        const MmpDirectoryResult read = ReadMmpDirectory(path);
-        EXPECT_TRUE(read.ok()) << path;
-        for (const MmpEntry& entry : read.directory)
-            images.push_back(platform::Cp1251ToUtf8(entry.name) + ":" +
-                             std::to_string(entry.width));
-        return images;
-    }
+    static Strings Images(const std::string& path) { return test::Images(path); }
 
     static Strings Sources(const Strings& names) {
         Strings sources;
@@ -106,7 +83,7 @@ class Transfer : public ::testing::Test {
         return TransferMmpImages(request, host_);
     }
 
-    test::TempDir dir_;
+    test::TempDrives drives_;
     TransferHost host_;
 };
 
