@@ -128,13 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The other header readers only have to keep to their contracts on any bytes.
-    const bool present = BmpPixelsPresent(path);
+    const std::optional<FileHead> head = ReadFileHead(path);
+    CHECK(head && head->fileSize == size && head->length == std::min<std::size_t>(size, 66));
+    const bool present = BmpPixelsPresent(*head);
     if (size < 34 || input[0] != 'B' || input[1] != 'M') CHECK(present);
-    const std::optional<std::array<std::uint32_t, 3>> masks = Bmp16ChannelMasks(path);
+    const std::optional<std::array<std::uint32_t, 3>> masks = Bmp16ChannelMasks(*head);
     if (masks)
         CHECK(size >= 34 && input[0] == 'B' && input[1] == 'M' && input[28] == 16 &&
               input[29] == 0);
-    const std::optional<bool> alpha = DeclaredAlpha(path);
+    const std::optional<bool> alpha = DeclaredAlpha(*head);
     if (alpha) CHECK(size >= 21 && input[0] == 'R' && input[8] == 'W' && input[12] == 'V');
     return 0;
 }

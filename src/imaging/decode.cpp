@@ -9,7 +9,6 @@
 #include "imaging/frames.h"
 #include "imaging/header_probe.h"
 #include "mmp/pixels.h"
-#include "platform/file.h"
 
 namespace texorel {
 namespace {
@@ -59,7 +58,9 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
                     std::unique_ptr<ImageBuffer>& out) {
     out.reset();
     if (index < 0 || dimension < 0) return 1;
-    if (!platform::FindFile(path)) return 2;
+    // The first bytes answer the checks on the file's own claims, read once for all of them.
+    const std::optional<FileHead> head = ReadFileHead(path);
+    if (!head) return 2;
     const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
     if (!reader) return 2;
     const int frames = FramesAlong(*reader, dimension);
@@ -71,7 +72,7 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const QSize claimed = reader->size();
     if (claimed.isValid() && !WithinLimit(claimed)) return 1;
     // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
-    if (!BmpPixelsPresent(path)) return 1;
+    if (!BmpPixelsPresent(*head)) return 1;
     const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
     reader->setAllocationLimit(static_cast<int>(
         std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
@@ -79,7 +80,7 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     if (image.isNull() || !WithinLimit(image.size())) return 1;
 
     // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
-    const bool alpha = image.hasAlphaChannel() && DeclaredAlpha(path) != false;
+    const bool alpha = image.hasAlphaChannel() && DeclaredAlpha(*head) != false;
     image.convertTo(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) return 1;
     std::unique_ptr<ImageBuffer> buffer =
@@ -91,7 +92,7 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const std::size_t rowBytes = std::size_t{buffer->width} * 4;
     for (std::uint32_t y = 0; y < buffer->height; ++y)
         std::memcpy(buffer->Pixel(0, y), image.constScanLine(static_cast<int>(y)), rowBytes);
-    if (const auto masks = Bmp16ChannelMasks(path)) WidenNarrowChannels(*buffer, *masks);
+    if (const auto masks = Bmp16ChannelMasks(*head)) WidenNarrowChannels(*buffer, *masks);
     out = std::move(buffer);
     return 0;
 }

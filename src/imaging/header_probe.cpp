@@ -84,12 +84,20 @@ int ProbeJpeg(const platform::File& file, std::uint64_t size, HeaderFacts& facts
 
 }  // namespace
 
-bool BmpPixelsPresent(std::string_view path) {
+std::optional<FileHead> ReadFileHead(std::string_view path) {
     const std::optional<platform::File> file =
         platform::File::Open(path, platform::OpenMode::ReadShared);
-    std::uint8_t h[34];
-    if (!file || !file->ReadExactAt(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return true;
-    const std::optional<std::uint64_t> size = file->Size();
+    const std::optional<std::uint64_t> size = file ? file->Size() : std::nullopt;
+    if (!size) return std::nullopt;
+    FileHead head;
+    head.fileSize = *size;
+    head.length = file->ReadAt(0, head.bytes.data(), head.bytes.size());
+    return head;
+}
+
+bool BmpPixelsPresent(const FileHead& head) {
+    const std::uint8_t* h = head.bytes.data();
+    if (head.length < 34 || h[0] != 'B' || h[1] != 'M') return true;
     const std::uint64_t dataOffset = Le32(h + 10);
     std::uint64_t width = 0, height = 0, bits = 0;
     if (Le32(h + 14) == 12) {  // the old OS/2 header: 16-bit sizes, never compressed
@@ -106,31 +114,26 @@ bool BmpPixelsPresent(std::string_view path) {
         bits = h[28] | h[29] << 8;
     }
     const std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;  // below 2^48
-    if (!size || dataOffset > *size) return false;
-    return rowBytes == 0 || height <= (*size - dataOffset) / rowBytes;
+    if (dataOffset > head.fileSize) return false;
+    return rowBytes == 0 || height <= (head.fileSize - dataOffset) / rowBytes;
 }
 
-std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view path) {
-    const std::optional<platform::File> file =
-        platform::File::Open(path, platform::OpenMode::ReadShared);
-    std::uint8_t h[66];
-    const std::size_t got = file ? file->ReadAt(0, h, sizeof h) : 0;
-    if (got < 34 || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return std::nullopt;
+std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(const FileHead& head) {
+    const std::uint8_t* h = head.bytes.data();
+    if (head.length < 34 || h[0] != 'B' || h[1] != 'M' || Le32(h + 14) < 40) return std::nullopt;
     if ((h[28] | h[29] << 8) != 16) return std::nullopt;
     const std::uint32_t compression = Le32(h + 30);
     if (compression == 0) return std::array<std::uint32_t, 3>{0x7C00, 0x03E0, 0x001F};
     // The masks follow a 40-byte header, and lie at the same place inside a longer one.
-    if ((compression == 3 || compression == 6) && got == sizeof h)
+    if ((compression == 3 || compression == 6) && head.length == head.bytes.size())
         return std::array<std::uint32_t, 3>{Le32(h + 54), Le32(h + 58), Le32(h + 62)};
     return std::nullopt;
 }
 
-std::optional<bool> DeclaredAlpha(std::string_view path) {
-    const std::optional<platform::File> file =
-        platform::File::Open(path, platform::OpenMode::ReadShared);
-    std::uint8_t h[21];
-    if (!file || !file->ReadExactAt(0, h, sizeof h)) return std::nullopt;
-    auto is = [&h](std::size_t at, const char* tag) {
+std::optional<bool> DeclaredAlpha(const FileHead& head) {
+    const std::uint8_t* h = head.bytes.data();
+    if (head.length < 21) return std::nullopt;
+    auto is = [h](std::size_t at, const char* tag) {
         return h[at] == tag[0] && h[at + 1] == tag[1] && h[at + 2] == tag[2] && h[at + 3] == tag[3];
     };
     if (!is(0, "RIFF") || !is(8, "WEBP") || !is(12, "VP8X")) return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,16 +24,25 @@ struct HeaderFacts {
 // or a BMP header is unreadable or has an unknown depth.
 int ProbeImageHeader(std::string_view path, HeaderFacts& facts);
 
+// The first bytes of a file and its size: enough for the checks below, so that a decode opens
+// the file once for all of them.
+struct FileHead {
+    std::array<std::uint8_t, 66> bytes{};
+    std::size_t length = 0;  // how many of the bytes the file holds
+    std::uint64_t fileSize = 0;
+};
+std::optional<FileHead> ReadFileHead(std::string_view path);
+
 // False for a BMP file whose uncompressed pixel rows run past the end of the file (a decoder
 // would hand back rows it never read); true for every other file.
-bool BmpPixelsPresent(std::string_view path);
+bool BmpPixelsPresent(const FileHead& head);
 
 // The red, green and blue masks of a 16-bit BMP file (5-5-5 unless the file gives its own);
 // nothing for any other file.
-std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(std::string_view path);
+std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(const FileHead& head);
 
 // Whether the file's header declares an alpha channel, for formats whose reader decodes onto an
 // alpha canvas whatever the file holds (an extended WebP file); nothing for any other file.
-std::optional<bool> DeclaredAlpha(std::string_view path);
+std::optional<bool> DeclaredAlpha(const FileHead& head);
 
 }  // namespace texorel

@@ -20,11 +20,10 @@ void DescribeEntry(const MmpEntry& entry, ImageInfo& info) {
 }
 
 int MmpImageInfo(std::string_view path, std::int32_t index, ImageInfo& info) {
-    const std::int64_t count = MmpImageCount(path);
-    if (count < 0 || index >= count) return 1;
+    // A well-formed file holds exactly as many entries as its count says.
     const MmpDirectoryResult read = ReadMmpDirectory(path);
     if (!read.ok() || static_cast<std::size_t>(index) >= read.directory.size()) return 1;
-    info.count = count;
+    info.count = static_cast<std::int64_t>(read.directory.size());
     DescribeEntry(read.directory[static_cast<std::size_t>(index)], info);
     return 0;
 }
@@ -33,7 +32,8 @@ int MmpImageInfo(std::string_view path, std::int32_t index, ImageInfo& info) {
 // tell the format (or the alpha of a palette) from the header.
 int ReaderImageInfo(std::string_view path, QImageReader& reader, ImageInfo& info) {
     // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
-    const bool alphaPossible = DeclaredAlpha(path) != false;
+    const std::optional<FileHead> head = ReadFileHead(path);
+    const bool alphaPossible = !head || DeclaredAlpha(*head) != false;
     const QImage::Format format = reader.imageFormat();
     const bool indexed = format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
                          format == QImage::Format_MonoLSB;

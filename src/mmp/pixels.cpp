@@ -62,12 +62,11 @@ int DecodeMmpEntry(std::string_view path, std::int32_t index, std::unique_ptr<Im
     const int valid = ValidateMmp(path);
     if (valid == -1) return 1;
     if (valid != 0) return 2;
-    const std::int64_t count = MmpImageCount(path);
-    if (count < 0) return 2;
-    if (count <= index) return 3;
+    // A well-formed file holds exactly as many entries as its count says, so the (cached)
+    // directory answers for the count without opening the file once more.
     const MmpDirectoryResult read = ReadMmpDirectory(path);
     if (!read.ok()) return 2;
-    if (static_cast<std::size_t>(index) >= read.directory.size()) return 1;
+    if (read.directory.size() <= static_cast<std::size_t>(index)) return 3;
     const MmpEntry& entry = read.directory[static_cast<std::size_t>(index)];
 
     std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
