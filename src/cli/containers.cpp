@@ -77,10 +77,4 @@ bool RequireNames(std::string_view path, const MmpDirectory& directory,
     return allPresent;
 }
 
-bool SameFile(std::string_view a, std::string_view b) {
-    const std::optional<platform::FileFacts> first = platform::FindFile(a);
-    const std::optional<platform::FileFacts> second = platform::FindFile(b);
-    return first && second && first->device == second->device && first->inode == second->inode;
-}
-
 }  // namespace texorel::cli

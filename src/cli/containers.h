@@ -35,7 +35,4 @@ std::optional<std::vector<std::string>> EncodeNames(std::string_view path,
 bool RequireNames(std::string_view path, const MmpDirectory& directory,
                   const std::vector<std::string>& names, std::string_view nothingDone);
 
-// True when both paths name one existing file.
-bool SameFile(std::string_view a, std::string_view b);
-
 }  // namespace texorel::cli

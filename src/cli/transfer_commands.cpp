@@ -43,7 +43,7 @@ int Transfer(const ParsedArguments& arguments, bool move) {
 
     const bool sourceOk = RequireMmpPath(source);
     if (!RequireMmpPath(destination) || !sourceOk) return kFailure;
-    if (SameFile(source, destination)) {
+    if (platform::SameFile(source, destination)) {
         ReportFailure(source, std::string(move ? "moving" : "copying") +
                                   " images within one container is not possible (" + destination +
                                   " is the same file)");

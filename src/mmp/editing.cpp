@@ -100,12 +100,6 @@ std::string EntryHead(const EncodedImage& encoded, std::string_view name,
     return head;
 }
 
-bool SameFile(std::string_view a, std::string_view b) {
-    const std::optional<platform::FileFacts> fa = platform::FindFile(a);
-    const std::optional<platform::FileFacts> fb = platform::FindFile(b);
-    return fa && fb && fa->device == fb->device && fa->inode == fb->inode;
-}
-
 // Appends the listed source entries byte for byte after the destination's last counted entry
 // (at `start`) and counts them. On failure the destination is cut back to `start`.
 int AppendRawEntries(std::string_view source, std::string_view destination,
@@ -288,7 +282,7 @@ int CopyMmpImages(std::string_view source, std::string_view destination,
     if (!to.ok()) return -3;
     // A container cannot be copied onto itself; refusing here, before anything is deleted, keeps
     // the images that replacing would otherwise remove.
-    if (SameFile(source, destination)) return -2;
+    if (platform::SameFile(source, destination)) return -2;
 
     std::vector<std::size_t> kept;  // source indices, in list order, each name once
     std::unordered_set<std::string_view> seen;

@@ -170,6 +170,12 @@ std::optional<FileFacts> FindFile(std::string_view path) {
 
 namespace texorel::platform {
 
+bool SameFile(std::string_view a, std::string_view b) {
+    const std::optional<FileFacts> first = FindFile(a);
+    const std::optional<FileFacts> second = FindFile(b);
+    return first && second && first->device == second->device && first->inode == second->inode;
+}
+
 bool RemoveFile(std::string_view path) {
     const std::optional<std::string> native = NativePath(path);
     return native && !native->empty() && ::unlink(native->c_str()) == 0;

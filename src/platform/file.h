@@ -82,6 +82,9 @@ struct FileFacts {
 // Deletes a file; true when it is gone.
 bool RemoveFile(std::string_view path);
 
+// True when both paths name one existing file (the same device and inode).
+bool SameFile(std::string_view a, std::string_view b);
+
 // Nothing when the path does not name an existing file or directory.
 std::optional<FileFacts> FindFile(std::string_view path);
 
