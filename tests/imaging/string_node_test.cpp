@@ -360,6 +360,57 @@ TEST(StringNodeFile, MalformedFilesAreRejectedWholeAndChangeNothing) {
     EXPECT_EQ(StringNodeLookup(db, "kept"), "1 2 3");
 }
 
+// Chains and values of every length around 64 and 128 bytes, where the loader's view of the next
+// bytes ends, as the last thing in the file or followed by more: each loads, answers its lookups
+// and saves back the same bytes, and each cut by one byte is refused.
+TEST(StringNodeFile, RunsOfAnyLengthLoadExactly) {
+    test::TempDir dir;
+    for (const std::size_t links : {0, 1, 30, 31, 32, 62, 63, 64, 65, 100, 300}) {
+        for (const std::size_t length :
+             {0, 1, 59, 60, 61, 62, 63, 64, 65, 124, 126, 127, 128, 129, 250}) {
+            const std::string chain(links, 'x');
+            const std::string value(length, '7');
+            // The root: "a" + chain holds the long value; "b" + chain leads to a node with the
+            // key 0 (the value again) and "y" (a leaf holding "w").
+            Bytes file = {0x02, 'a', 'b'};
+            const auto addChain = [&] {
+                for (std::size_t i = 0; i < links; ++i)
+                    file.insert(file.end(), {0x01, 'x'});
+            };
+            addChain();
+            file.insert(file.end(), {0x01, 0x00});
+            file.insert(file.end(), value.begin(), value.end());
+            file.push_back(0x00);
+            addChain();
+            file.insert(file.end(), {0x02, 0x00, 'y'});
+            file.insert(file.end(), value.begin(), value.end());
+            file.insert(file.end(), {0x00, 0x01, 0x00, 'w', 0x00});
+            for (const bool trailing : {false, true}) {
+                Bytes bytes = file;
+                if (trailing) bytes.insert(bytes.end(), {0x01, 0x01, 0x01});
+                test::WriteBytes(dir.File("c.ndb"), bytes);
+                StringNodeDb db;
+                ASSERT_EQ(StringNodeLoad(db, dir.File("c.ndb")), 0) << links << " " << length;
+                EXPECT_EQ(StringNodeLookup(db, "a" + chain), value) << links << " " << length;
+                EXPECT_EQ(StringNodeLookup(db, "b" + chain), value) << links << " " << length;
+                EXPECT_EQ(StringNodeLookup(db, "b" + chain + "y"), "w");
+                EXPECT_EQ(StringNodeLookup(db, "a" + chain + "x"), std::nullopt);
+                EXPECT_EQ(db.Size(), 3u);
+                ASSERT_EQ(StringNodeSave(db, dir.File("again.ndb")), 0);
+                EXPECT_EQ(test::ReadBytes(dir.File("again.ndb")), file) << links << " " << length;
+            }
+            for (const std::size_t cut : {std::size_t{1}, file.size() / 2, file.size() - 1}) {
+                test::WriteBytes(
+                    dir.File("c.ndb"),
+                    Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)));
+                StringNodeDb db;
+                EXPECT_EQ(StringNodeLoad(db, dir.File("c.ndb")), -1) << links << " " << cut;
+                EXPECT_TRUE(db.Empty());
+            }
+        }
+    }
+}
+
 // Ten million bytes of nested one-key nodes, five million levels deep, with a value at the
 // bottom: loaded, looked up, saved, freed and destroyed without recursion (a recursive walk would
 // overflow the stack long before). Then the same depth of two-key nodes, which keep every level

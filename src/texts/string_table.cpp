@@ -1,0 +1,173 @@
+#include "texts/string_table.h"
+
+#include <string_view>
+
+namespace texorel::texts {
+namespace {
+
+struct TextPair {
+    int id;
+    std::string_view russian;
+    std::string_view english;
+};
+
+// Every text the interface shows, quoted exactly: messages are joined from these pieces, so the
+// blanks at their ends are part of them. Id 171 is a file-dialog filter: description, bar, mask.
+constexpr TextPair kTexts[] = {
+    {14, "Файл ", "The file "},
+    {30, "Texorel v.2.1", "Texorel v.2.1"},
+    {41, "ОШИБКА ! ", "ERROR ! "},
+    {43, " существует", " does exist"},
+    {51, "Заменить файл", "Overwrite file"},
+    {61, "Файл", "File"},
+    {62, "Команды", "Commands"},
+    {63, "Конфигурация", "Configuration"},
+    {64, "Настройки...", "Settings..."},
+    {65, "Язык", "Language"},
+    {66, "Английский", "English"},
+    {67, "Русский", "Russian"},
+    {70, "В устройстве отсутствует носитель информации!", "Drive not found!"},
+    {71, "Выберите другое устройство...", "Please choose another..."},
+    {72, "На диске ", "On the device "},
+    {73, " из ", " of "},
+    {74, " Кбайт ", " Kbytes "},
+    {75, "свободно", "free"},
+    {76, "Создание нового каталога:", "New directory:"},
+    {77, "Создать каталог", "Make directory"},
+    {78, "Отмена", "Cancel"},
+    {79, "Каталог ", "Directory "},
+    {80, " не может быть создан", " not created"},
+    {81, "В операции создания каталога нельзя указывать имя уже существующего каталога !",
+     "In operation of creation of the directory it is impossible to specify a name already of "
+     "existing directory !"},
+    {83, "Texorel v.2.1 : Настройки программы", "Texorel v.2.1 : Programm settings"},
+    {84, "Имя", "Name"},
+    {85, "Тип", "Type"},
+    {86, "Размер", "Size"},
+    {87, "A", "A"},
+    {88, "Маска-Alpha", "Mask-Alpha"},
+    {89, " из ", " of "},
+    {90, " в ", " in "},
+    {91, "файла", "files"},
+    {92, "файлов", "files"},
+    {93, "отмечено", "selected"},
+    {94, "изображение", "image"},
+    {95, "изображений", "images"},
+    {96, "Изображение ", "The image "},
+    {97, "Заменить изображение", "Overwrite image"},
+    {98, "Создание нового пустого MMP-файла", "New empty MMP-file"},
+    {99, "Создать пустой MMP-файл", "Make empty MMP-file"},
+    {100, "Вы должны ввести имя MMP-файла !", "You should enter a name of a file MMP !"},
+    {101, "Ошибка распаковки изображения ", "Error unpacking image "},
+    {102, "Невозможно получить доступ к исходному файлу !", "File access denied !"},
+    {103, "Отображение файлов", "File display"},
+    {104, "Показывать все файлы", "Show all files"},
+    {105, "Показывать только файлы изображений, которые поддерживаются текущей версией программы",
+     "Show only Texorel support files"},
+    {106, "Показывать значение ширины и высоты рисунков", "Show width and height of pictures"},
+    {107, "Выделять цветом файлы с несколькими изображениями и MMP-файлы",
+     "Color mark for MMP-files and multi-pictures files"},
+    {108, "Показывать размеры файлов", "Show size (bytes) files"},
+    {109, "Показывать иконки файлов", "Show icons"},
+    {110,
+     "Тип нумерации кадра при отображении имен изображений файлов с несколькими изображениями "
+     "(*.gif;*.tiff;...)",
+     "Type of numbering in multi-pictures GDI+ files (gif, tiff, etc.)"},
+    {111, "(не влияет на отображение имен изображений MMP-файла)", "(not case MMP-files)"},
+    {112, "FrameDimensionTime", "FrameDimensionTime"},
+    {113, "FrameDimensionResolution", "FrameDimensionResolution"},
+    {114, "FrameDimensionPage", "FrameDimensionPage"},
+    {115, "Тип операции при действии \"перетащи и отпусти\"", "Type of operation \"Drag & drop\""},
+    {116, "Копирование", "Copy files (images)"},
+    {117, "Перемещение", "Moving files (images)(copy and delete)"},
+    {118, "Опции трансляции изображений", "Options translation images"},
+    {119, "Учитывать подкаталоги при упаковке изображений", "Case subdirectories"},
+    {120, "Создать", "Create"},
+    {121, "Пустой файл \"*.MMP\" (CTRL-N)", "Empty file \"*.MMP\" (CTRL-N)"},
+    {122, "Новый каталог (F7)", "New directory (F7)"},
+    {123, "Выход (ALT-F4)", "Exit program (ALT-F4)"},
+    {124, "Копирование объектов (F5)", "Copy objects (F5)"},
+    {125, "Перемещение объектов  (F6)", "Move objects  (F6)"},
+    {126, "Перемещение файлов в корзину (F8, DEL)", "Move files in to the recycle bin (F8, DEL)"},
+    {127, "Трансляция изображений (CTRL - F5)", "Translation images (CTRL - F5)"},
+    {128, "Извлечение изображений растра Alpha-канала (CTRL - M)",
+     "Extract images raster Alpha-channel (CTRL - M)"},
+    {129, "Присвоение значений имен объектов растровых Alpha-масок (CTRL - R)",
+     "Assignment values names of objects raster's of Alpha-masks (CTRL - R)"},
+    {130, "Очистка значений имен Alpha-масок выделенных объектов (CTRL - W)",
+     "Clear values names Alpha-masks selected objects (CTRL - W)"},
+    {131, "Очистка общего списка имен Alpha-масок (CTRL - E)",
+     "Clearing all list of names Alpha-masks (CTRL - E)"},
+    {132, "Блокнот (CTRL - T)", "Notepad (CTRL - T)"},
+    {133, "Режим транскодирования изображений", "Target of transcoding images"},
+    {134, "Выполнить прямопотоковое копирование ", "Direct stream copy "},
+    {135, "изображений ", "images "},
+    {136, "Режим полной обработки (транскодирование)", "Target transcoding images"},
+    {138, "ДА", "OK"},
+    {139, "Отмена", "Cancel"},
+    {140, "Выполнить прямопотоковое перемещение ", "Direct stream move "},
+    {141, "Вы действительно хотите удалить ", "You really want to remove "},
+    {142, " из этого MMP-файла ?", " from this MMP-file ?"},
+    {143, "Заменять существующие изображения", "Replace images if exists"},
+    {144, "изображения ", "images "},
+    {145, "8 бит на пиксел (Palette)", "8 bits per pixel (Palette)"},
+    {146, "24 бита на пиксел (True Color)", "24 bits per pixel  (True Color)"},
+    {147, "32 бита на пиксел (True Color Alpha)", "32 bits per pixel (True Color Alpha)"},
+    {148, "Упаковать выбранные изображения в ", "Packing selected images to "},
+    {149, "Распаковать выбранные изображения в", "Unpacking selected images to "},
+    {150, "Режим транскодирования изображений", "Target of transcoding images"},
+    {151, "Транскодировать и извлечь Alpha-маски изображений",
+     "Transcoding and unpack Alpha-mask images"},
+    {152, "изображений упаковано", "images is packed"},
+    {153, "изображений распаковано", "images is unpacked"},
+    {154, "Отмена трансляции", "Cancel translation"},
+    {155, " изображений переименовано", " images renamed"},
+    {157, "Выбрать все файлы и изображения (CTRL-A)", "Select all files and images (CTRL-A)"},
+    {158, "Выбрать все объекты (F11)", "Select all objects (F11)"},
+    {159, "Снять выделение со всех объектов (F12)", "Unselect all objects (F12)"},
+    {160, "Поменять панели местами (CTRL-U)", "Swap panels (CTRL-U)"},
+    {161, "Сортировка объектов по имени (CTRL-F3)", "Sorting objects on name (CTRL-F3)"},
+    {162, "Сортировка объектов по типу (CTRL-F4)", "Sorting objects on type (CTRL-F4)"},
+    {163, "Показывать объекты трансляции (F12)", "Showing objects of translation"},
+    {164, "Показывать все объекты (F11)", "Showing all objects"},
+    {165, "Удаление объектов (SHIFT-F8, SHIFT-DEL)", "Delete objects (SHIFT-F8, SHIFT-DEL)"},
+    {166, "Помощь...", "Help..."},
+    {167, "О программе Texorel 2.1(tm)...", "About Texorel 2.1(tm)..."},
+    {168, "Экспортировать список текстур...", "Export textures list..."},
+    {169, "Ни один объект не выделен", "No objects selected"},
+    {170, "Экспорт списка текстур в \"*.DAT\"...", "Export textures list to \"*.DAT\"..."},
+    {171, "Файл с именами текстур|*.DAT", "File with names of the textures|*.DAT"},
+    {177, "Вы действительно хотите переместить выбранные объекты в корзину ?",
+     "Do you really want move the selected objects to the recycle bin ?"},
+    {178, "Копировать выбранные файлы (каталоги) в ", "Copy selected files(directories) to "},
+    {179, "Переместить выбранные файлы (каталоги) в ", "Move selected files(directories) to "},
+    {180, "Удалить выбранные файлы (каталоги) не помещая их в корзину ?",
+     "Do you really want delete the selected files(directories) ?"},
+};
+
+// Ids 0 to 180 are filled; the ids not listed above are never shown and stay empty.
+constexpr int kFilledIds = 181;
+
+}  // namespace
+
+const std::string& StringTable::Text(int id) const {
+    static const std::string kNone;
+    if (id < 0 || id >= kTextIds) return kNone;
+    // Only row 0 is Russian; any other language value reads the English row.
+    const int row = gv == kLanguageRussian ? kLanguageRussian : kLanguageEnglish;
+    return masstringc[static_cast<std::size_t>(row)][static_cast<std::size_t>(id)];
+}
+
+void FillStringTable(StringTable& table) {
+    for (auto& row : table.masstringc) {
+        for (int id = 0; id < kFilledIds; ++id)
+            row[static_cast<std::size_t>(id)].clear();
+    }
+    for (const TextPair& text : kTexts) {
+        const auto id = static_cast<std::size_t>(text.id);
+        table.masstringc[kLanguageRussian][id] = text.russian;
+        table.masstringc[kLanguageEnglish][id] = text.english;
+    }
+}
+
+}  // namespace texorel::texts
