@@ -8,6 +8,7 @@
 #include "imaging/image_info.h"
 #include "mmp/bmp_writer.h"
 #include "mmp/editing.h"
+#include "mmp/paths.h"
 #include "mmp/pixels.h"
 #include "mmp/reader.h"
 #include "places/attributes.h"
@@ -89,6 +90,18 @@ class Expander {
     std::set<std::pair<std::uint64_t, std::uint64_t>> walking_;
 };
 
+// The index of the entry an image path inside an MMP file names, in `index`; a code of
+// DecodeImage when it names none.
+int LocateMmpObject(std::string_view path, std::int32_t& index) {
+    MmpDirectoryResult read = ReadMmpDirectory(places::ContainerPart(path));
+    if (!read.ok()) return 2;
+    const std::optional<std::string> stored = places::StoredImageName(places::InnerPart(path));
+    if (!stored) return 1;
+    index = FindMmpEntry(read.directory, *stored);
+    FreeMmpDirectory(read.directory);
+    return index < 0 ? 1 : 0;
+}
+
 int DecodeOwn(std::string_view path, std::int32_t frame, std::unique_ptr<ImageBuffer>& out,
               std::int32_t frameDimension) {
     out.reset();
@@ -97,13 +110,9 @@ int DecodeOwn(std::string_view path, std::int32_t frame, std::unique_ptr<ImageBu
     const std::string container = places::ContainerPart(path);
     const std::string inner = places::InnerPart(path);
     if (places::NamesMmpObject(path)) {
-        MmpDirectoryResult read = ReadMmpDirectory(container);
-        if (!read.ok()) return 2;
-        const std::optional<std::string> stored = places::StoredImageName(inner);
-        if (!stored) return 1;
-        const int index = FindMmpEntry(read.directory, *stored);
-        FreeMmpDirectory(read.directory);
-        if (index < 0) return 1;
+        std::int32_t index = 0;
+        const int located = LocateMmpObject(path, index);
+        if (located != 0) return located;
         return DecodeImage(container, index, 0, out);
     }
     std::int32_t dimension = places::FrameDimensionOf(frameDimension);
@@ -185,19 +194,53 @@ class Run {
         return std::nullopt;
     }
 
-    Step Translate(const std::string& source) {
-        std::unique_ptr<ImageBuffer> image;
+    // Calls `load` until it succeeds (nothing) or the answer to its failure ends the step.
+    template <typename Load>
+    std::optional<Step> Settled(const std::string& source, Load load) {
         for (;;) {
-            const int code =
-                DecodeObject(source, 0, image, request_.masks, request_.options.frameDimension);
-            if (code == 0) break;
+            const int code = load();
+            if (code == 0) return std::nullopt;
             const ProblemKind kind =
                 code == 2 ? ProblemKind::SourceUnreadable : ProblemKind::DecodeFailed;
             if (const std::optional<Step> step = Settle({kind, source, {}, code})) return *step;
         }
-        if (request_.extractAlpha) image = AlphaToGray(*image);
+    }
+
+    // An MMP image unpacked as it is (no alpha picture, no mask) goes from its stored bytes to
+    // the BMP file without the decoded buffer: the same file, in a fraction of the time.
+    bool UnpacksStoredPixels(const std::string& source) const {
+        return !packing_ && !request_.extractAlpha && places::HasInnerPart(source) &&
+               places::NamesMmpObject(source) && IsMmpPath(places::ContainerPart(source)) &&
+               (!request_.masks || request_.masks->Find(source).empty());
+    }
+
+    Step Translate(const std::string& source) {
+        if (UnpacksStoredPixels(source)) {
+            const auto read = [&] {
+                std::int32_t index = 0;
+                const int located = LocateMmpObject(source, index);
+                if (located != 0) return located;
+                return ReadStoredPixels(places::ContainerPart(source), index, stored_);
+            };
+            if (const std::optional<Step> step = Settled(source, read)) return *step;
+            return Unpack(source, OutputName(source, suffix_),
+                          [&](const std::string& path) { return WriteBmp(stored_, path); });
+        }
+        std::unique_ptr<ImageBuffer> image;
+        // The grey picture of the alpha channel is made within the decoding step, so that an
+        // image it cannot be made for is reported like one that cannot be decoded.
+        const auto decode = [&] {
+            const int code =
+                DecodeObject(source, 0, image, request_.masks, request_.options.frameDimension);
+            if (code != 0 || !request_.extractAlpha) return code;
+            image = AlphaToGray(*image);
+            return image ? 0 : 1;
+        };
+        if (const std::optional<Step> step = Settled(source, decode)) return *step;
         const std::string name = OutputName(source, suffix_);
-        return packing_ ? Pack(source, *image, name) : Unpack(source, *image, name);
+        if (packing_) return Pack(source, *image, name);
+        return Unpack(source, name,
+                      [&](const std::string& path) { return WriteBmp(*image, path); });
     }
 
     Step Pack(const std::string& source, const ImageBuffer& image, const std::string& name) {
@@ -217,7 +260,9 @@ class Run {
         return Step::Done;
     }
 
-    Step Unpack(const std::string& source, const ImageBuffer& image, const std::string& name) {
+    // Writes the BMP file with `write(path)`, which gives WriteBmp's codes.
+    template <typename Write>
+    Step Unpack(const std::string& source, const std::string& name, Write write) {
         for (;;) {
             const std::optional<std::string> file = BmpFileName(name);
             if (!file) {
@@ -228,7 +273,7 @@ class Run {
                 continue;
             }
             const std::string path = Joined(request_.target, *file);
-            const int code = WriteBmp(image, path);
+            const int code = write(path);
             if (code == 0) break;
             if (const std::optional<Step> step =
                     Settle({ProblemKind::WriteFailed, source, path, code}))
@@ -246,6 +291,7 @@ class Run {
     std::uint32_t kind_ = 1;
     std::string targetFile_;
     TakenNames taken_;
+    StoredPixels stored_;  // the image being unpacked; its block serves image after image
 };
 
 }  // namespace
