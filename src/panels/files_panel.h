@@ -1,0 +1,188 @@
+// One of the two file panels of the main window: the listing of one place (a directory, the
+// images of an MMP file or the frames of a multi-frame image) as rows, with a cursor, a first
+// visible row, marks, the drive it is on and a link to the other panel. It draws itself into the
+// controls of its half of the main form and keeps its free-space, path and status lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QTimer>
+
+#include "panels/panel_context.h"
+#include "panels/panel_controls.h"
+
+class QLineEdit;
+class QToolButton;
+
+namespace texorel::platform {
+class ChangeWatch;
+}
+
+namespace texorel::panels {
+
+inline constexpr int kMaxDriveButtons = 40;
+
+// One row: its name, its type ("<DIR>" for directories and "..", the extension without its dot
+// for a file, the bit depth such as "24bit" inside a container), the texts of the Size and A
+// columns, and the flag word: three letters "Y"/"N" for marked, several frames, MMP file.
+struct PanelRow {
+    std::string name;
+    std::string type;
+    std::string size;
+    std::string alpha;
+    std::string flags = "NNN";
+    bool infoLoaded = false;
+};
+
+class FilesPanel : public QObject {
+    Q_OBJECT
+
+  public:
+    // Registers the panel in context.panelTable and takes the controls of its half. Panels are
+    // linked with SetOther once both exist.
+    FilesPanel(int panelIndex, const PanelControls& controls, PanelContext& context,
+               QObject* owner);
+    ~FilesPanel() override;
+
+    void SetOther(FilesPanel* other) { other_ = other; }
+    FilesPanel* Other() const { return other_; }
+
+    // --- the model and navigation ---
+    void Refresh(std::int32_t top);
+    void SetPath(const std::string& text);
+    void MakeActive();
+    void Focus();
+    void Unfocus();
+    void MoveCursorBy(std::int32_t delta);
+    void MoveCursorTo(std::int32_t row);
+    void ScrollBy(std::int32_t delta);
+    void MarkRow(std::int32_t row);
+    void UnmarkRow(std::int32_t row);
+    void SelectAllObjects();
+    void SelectAllFilesAndImages();
+    void UnselectAll();
+    void EnsureMarked();
+    std::vector<std::string> MarkedPaths();
+    std::string RowPath(std::int32_t row) const;
+    std::string RowSuffix(std::int32_t row) const;
+    void SwapPaths();
+    void SetSortColumn(std::int32_t column);
+    void SetColumnWidth(int column, int width);
+    void SetColumnCaption(int column, const QString& text);
+    int ColumnWidth(int column) const;
+    bool OpenRow(std::int32_t row);
+    bool EnterContainer(std::int32_t row);
+    void RootButtonClick();  // "/"
+    void UpButtonClick();    // ".."
+
+    // --- listing ---
+    void ReadListing(std::int32_t top);
+    void LoadRowInfo(std::int32_t row);
+    // One slice of the background information fill (at most 10 rows); false when neither
+    // panel has work left.
+    bool IdleFill();
+
+    // --- drive bar ---
+    void RebuildDriveBar();
+    void SelectFirstReadyDrive();
+
+    // --- drawing ---
+    void RedrawRows();
+    void DrawRow(std::int32_t row);
+    QIcon RowIcon(std::int32_t row);
+    void UpdateStatusLine();
+    std::int64_t RowSize(std::int32_t row) const;
+    void UpdateFreeSpace();
+    void UpdatePathLine();
+    void UpdateSortMarks();
+
+    // --- read access for the main form, the commands and the tests ---
+    int panelIndex() const { return panelIndex_; }
+    const std::string& path() const { return path_; }
+    const std::string& driveRoot() const { return driveRoot_; }
+    const std::vector<PanelRow>& rows() const { return rows_; }
+    std::int32_t rowCount() const { return static_cast<std::int32_t>(rows_.size()); }
+    std::int32_t topRow() const { return topRow_; }
+    std::int32_t cursorRow() const { return cursorRow_; }
+    bool cursorShown() const { return cursorShown_; }
+    bool isActive() const { return isActive_; }
+    bool inContainer() const { return inContainer_; }
+    std::int32_t sortColumn() const { return sortColumn_; }
+    std::int32_t rowHeight() const { return rowHeight_; }
+    const std::vector<std::string>& drives() const { return drives_; }
+    const PanelControls& controls() const { return controls_; }
+    PanelContext& context() const { return context_; }
+
+  private:
+    // Drawing helpers.
+    void DrawCursorFrame(bool dotted);
+    void HalfResized();
+    void PlaceThumb();
+    // Left and right edge (exclusive) of a header column in rows-canvas pixels.
+    void ColumnEdges(int column, int& left, int& right) const;
+    // A refresh started by the drawing (a path or drive that vanished) is under way: a drawing
+    // step inside it does not start another, so a place that stays invalid cannot recurse.
+    bool refreshingFromDrawing_ = false;
+
+    // Listing helpers.
+    void OpenChangeWatch();
+    bool ChangeWatchFired();
+    // Closes the inline rename editor without renaming, when it is open, and stops renameTimer.
+    void CloseRenameEditor();
+    // The zero-interval idle timer: one slice of the fill, stopping once this panel has no work.
+    void IdleTick();
+    // Remembers the path as the last one shown on the panel's drive.
+    void RememberDrivePath();
+
+    // Drive-bar helpers.
+    void PlaceDriveButtons();
+    void DriveClick(int index);
+    void DriveTimerTick();
+    QToolButton* MakeDriveButton(int index);
+    // Puts the button of the slot down (raising the others); nothing for an empty slot.
+    void PutDriveButtonDown(int index);
+    // SelectFirstReadyDrive is under way: the refresh it runs does not start another one.
+    bool selectingDrive_ = false;
+
+    PanelContext& context_;
+    PanelControls controls_;
+    FilesPanel* other_ = nullptr;
+
+    std::vector<PanelRow> rows_;
+    std::array<QToolButton*, kMaxDriveButtons> driveButtons_{};
+    QLineEdit* renameEditor_ = nullptr;
+    QTimer scrollTimer_;
+    QTimer driveTimer_;
+    QTimer renameTimer_;
+    QTimer idleTimer_;  // zero-interval: runs the background information fill while work remains
+    std::int32_t renameTicks_ = 0;
+    std::string path_;
+    std::int32_t topRow_ = 0;
+    std::int32_t cursorRow_ = 0;
+    std::int32_t cursorScreenRow_ = 0;
+    bool cursorShown_ = false;
+    std::int32_t sortColumn_ = 0;
+    std::string driveRoot_;
+    std::int32_t rowHeight_ = 16;
+    bool painting_ = false;
+    bool thumbDragging_ = false;
+    bool inContainer_ = false;
+    QColor cursorColor_ = Qt::red;
+    std::unique_ptr<platform::ChangeWatch> changeWatch_;
+    std::int32_t ellipsisWidth_ = 0;
+    std::vector<std::int32_t> topRowStack_;
+    std::vector<std::string> drives_;
+    int panelIndex_ = 0;
+    bool isActive_ = false;
+    bool restartInfoFill_ = true;
+    int driveIndex_ = 1;
+};
+
+}  // namespace texorel::panels

@@ -1,0 +1,48 @@
+// The data both file panels share for the whole run: the settings they read, the texts, the
+// image-information cache, the alpha-mask list, and the process-wide state of the panels. The
+// main form owns one and hands it to both panels; each test makes its own.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QSize>
+
+#include "fileops/alpha_mask_list.h"
+#include "imaging/string_node.h"
+#include "panels/row_icons.h"
+#include "settings/app_settings.h"
+#include "texts/string_table.h"
+
+namespace texorel::panels {
+
+class FilesPanel;
+
+struct PanelContext {
+    settings::AppSettings settings;
+    texts::StringTable texts;
+    StringNodeDb imageInfo;  // object path -> ImageInfoRecord text
+    fileops::AlphaMaskList alphaMasks;
+    RowIconCache icons;
+    // The masks of the files the decoders accept ("*.JPG" ...), "*.MMP" last.
+    std::vector<std::string> imageMasks;
+
+    int activePanel = 0;
+    bool forceRelist = false;
+    bool useRecycleBin = true;
+    std::array<FilesPanel*, 2> panelTable{};
+    int panelCount = 0;
+    std::array<std::string, 2> lastListedPath;
+    // "C:\=C:\Work\": the last path shown on each drive.
+    std::vector<std::string> lastDrivePaths;
+    QSize lastPanelSize;
+    int mouseX = 0;
+    int mouseY = 0;
+    std::array<int, 2> infoFillPos{};
+    std::array<bool, 2> infoFillActive{};
+
+    FilesPanel* Active() const { return panelTable[activePanel == 1 ? 1 : 0]; }
+};
+
+}  // namespace texorel::panels
