@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Texorel needs to build and test, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA-PACKAGE...]
+# (scripts/screenshot.sh adds xvfb, xauth and imagemagick: a virtual display and the tools that
+# make its sample images.)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev

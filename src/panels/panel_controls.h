@@ -14,16 +14,16 @@ class HeaderCell;
 class PaintBox;
 
 struct PanelControls {
-    QWidget* half = nullptr;          // Panel1 / Panel2
-    QWidget* topBar = nullptr;        // Panel4 / Panel5: drive area and the two buttons
-    QWidget* driveArea = nullptr;     // Panel33 / Panel34
-    QWidget* buttonHolder = nullptr;  // Panel32 / Panel35
-    QPushButton* rootButton = nullptr;  // BitBtn1 / BitBtn3: "/"
-    QPushButton* upButton = nullptr;    // BitBtn2 / BitBtn4: ".."
-    QWidget* infoBlock = nullptr;       // Panel6 / Panel7
-    QLabel* freeSpaceLine = nullptr;    // Label2 / Label4
-    QLabel* pathLine = nullptr;         // Label3 / Label5
-    QWidget* headerBar = nullptr;       // Panel8 / Panel15
+    QWidget* half = nullptr;               // Panel1 / Panel2
+    QWidget* topBar = nullptr;             // Panel4 / Panel5: drive area and the two buttons
+    QWidget* driveArea = nullptr;          // Panel33 / Panel34
+    QWidget* buttonHolder = nullptr;       // Panel32 / Panel35
+    QPushButton* rootButton = nullptr;     // BitBtn1 / BitBtn3: "/"
+    QPushButton* upButton = nullptr;       // BitBtn2 / BitBtn4: ".."
+    QWidget* infoBlock = nullptr;          // Panel6 / Panel7
+    QLabel* freeSpaceLine = nullptr;       // Label2 / Label4
+    QLabel* pathLine = nullptr;            // Label3 / Label5
+    QWidget* headerBar = nullptr;          // Panel8 / Panel15
     std::array<HeaderCell*, 5> headers{};  // Panel9..Panel13 / Panel16..Panel20
     QWidget* rowsArea = nullptr;           // Panel14 / Panel21
     PaintBox* paintBox = nullptr;          // PaintBox1 / PaintBox2

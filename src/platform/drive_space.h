@@ -17,7 +17,7 @@ std::vector<std::string> LogicalDrives();
 bool DriveReady(std::string_view root);
 
 struct DriveSpace {
-    std::uint64_t freeBytes = 0;   // available to the user
+    std::uint64_t freeBytes = 0;  // available to the user
     std::uint64_t totalBytes = 0;
 };
 // Free and total space of the drive of the root's first letter; nothing when it is not ready.

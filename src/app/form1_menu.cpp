@@ -1,0 +1,148 @@
+// The language of the main window and the handlers of the main menu that act on the panels and
+// the settings in memory.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include "app/form1.h"
+#include "panels/files_panel.h"
+#include "settings/app_settings.h"
+
+namespace texorel::app {
+
+void TForm1::ConnectMenu() {
+    const auto on = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(menu_.N6, &TForm1::N6Click);
+    on(menu_.N7, &TForm1::N7Click);
+    on(menu_.N81, &TForm1::N81Click);
+    on(menu_.N241, &TForm1::N241Click);
+    on(menu_.N321, &TForm1::N321Click);
+    on(menu_.F122, &TForm1::F122Click);
+    on(menu_.N20, &TForm1::N20Click);
+    on(menu_.CTRLA1, &TForm1::CTRLA1Click);
+    on(menu_.F111, &TForm1::F111Click);
+    on(menu_.F121, &TForm1::F121Click);
+    on(menu_.CTRLU1, &TForm1::CTRLU1Click);
+    on(menu_.CTRLF31, &TForm1::CTRLF31Click);
+    on(menu_.CTRLF41, &TForm1::CTRLF41Click);
+    on(menu_.N17, &TForm1::N17Click);
+}
+
+void TForm1::ApplyLanguage() {
+    const texts::StringTable& table = context_.texts;
+    // The language reaches the file at once, so a killed run keeps it.
+    settings::WriteLanguage(*settingsIni_, table.gv);
+    // The window's caption, the check mark of the language, the menu captions.
+    setWindowTitle(QString::fromStdString(table.Text(30)));
+    (table.gv == texts::kLanguageRussian ? menu_.N7 : menu_.N6)->setChecked(true);
+    ApplyMenuCaptions(menu_, table);
+    // The column headers, left panel first.
+    for (panels::FilesPanel* panel : panels_)
+        for (int column = 0; column < 5; ++column)
+            panel->SetColumnCaption(column, QString::fromStdString(table.Text(84 + column)));
+    // The status lines are drawn again in the new language.
+    panels_[0]->Refresh(0);
+    panels_[1]->Refresh(0);
+}
+
+void TForm1::CheckTargetBits() {
+    QAction* item = nullptr;
+    switch (context_.settings.TargetBits) {
+        case 8:
+            item = menu_.N81;
+            break;
+        case 24:
+            item = menu_.N241;
+            break;
+        case 32:
+            item = menu_.N321;
+            break;
+        default:
+            break;
+    }
+    if (item) {
+        item->setChecked(true);
+        return;
+    }
+    // Any other value checks none of the three.
+    const bool exclusive = menu_.targetBitsGroup->isExclusive();
+    menu_.targetBitsGroup->setExclusive(false);
+    for (QAction* action : menu_.targetBitsGroup->actions())
+        action->setChecked(false);
+    menu_.targetBitsGroup->setExclusive(exclusive);
+}
+
+void TForm1::SetTargetBits(std::int32_t bits) {
+    context_.settings.TargetBits = bits;
+    CheckTargetBits();
+}
+
+void TForm1::SetFileFilter(bool showAll) {
+    context_.settings.ShowAllFiles = showAll;
+    panels::FilesPanel& current = Current();
+    context_.forceRelist = true;
+    current.Refresh(0);
+    context_.forceRelist = true;
+    if (current.Other()) current.Other()->Refresh(0);
+    (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
+}
+
+void TForm1::N6Click() {
+    context_.texts.gv = texts::kLanguageEnglish;
+    ApplyLanguage();
+    menu_.N6->setChecked(true);
+}
+
+void TForm1::N7Click() {
+    context_.texts.gv = texts::kLanguageRussian;
+    ApplyLanguage();
+    menu_.N7->setChecked(true);
+}
+
+void TForm1::N81Click() {
+    SetTargetBits(8);
+}
+void TForm1::N241Click() {
+    SetTargetBits(24);
+}
+void TForm1::N321Click() {
+    SetTargetBits(32);
+}
+
+void TForm1::F122Click() {
+    SetFileFilter(false);
+}
+void TForm1::N20Click() {
+    SetFileFilter(true);
+}
+
+void TForm1::CTRLA1Click() {
+    Current().SelectAllFilesAndImages();
+}
+void TForm1::F111Click() {
+    Current().SelectAllObjects();
+}
+void TForm1::F121Click() {
+    Current().UnselectAll();
+}
+void TForm1::CTRLU1Click() {
+    Current().SwapPaths();
+}
+
+void TForm1::CTRLF31Click() {
+    context_.forceRelist = true;
+    Current().SetSortColumn(0);
+}
+
+void TForm1::CTRLF41Click() {
+    context_.forceRelist = true;
+    Current().SetSortColumn(1);
+}
+
+void TForm1::N17Click() {
+    close();
+}
+
+}  // namespace texorel::app

@@ -1,0 +1,37 @@
+// The nine windows of the program, created once at start-up in this order and kept until exit:
+// the main window Form1 (its creation runs the start-up sequence) and eight hidden dialogs.
+#pragma once
+
+#include <memory>
+
+namespace texorel::app {
+
+class TForm1;
+class TForm2;
+class TCreateCatalog;
+class TSettings;
+class TCreateEmptyMMP;
+class TDialogOperationListImages;
+class TAboutBox;
+class TDialogOTLI;
+class TProgressTranscoding;
+
+struct ProgramForms {
+    ProgramForms();
+    // The dialogs go first (last made, first released), the main window last.
+    ~ProgramForms();
+    ProgramForms(const ProgramForms&) = delete;
+    ProgramForms& operator=(const ProgramForms&) = delete;
+
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TCreateCatalog> CreateCatalog;
+    std::unique_ptr<TSettings> Settings;
+    std::unique_ptr<TCreateEmptyMMP> CreateEmptyMMP;
+    std::unique_ptr<TDialogOperationListImages> DialogOperationListImages;
+    std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TDialogOTLI> DialogOTLI;
+    std::unique_ptr<TProgressTranscoding> ProgressTranscoding;
+};
+
+}  // namespace texorel::app
