@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "imaging/decode.h"
 #include "imaging/image_info.h"
 
@@ -50,6 +51,10 @@ extern char** environ;
 // looked up in the libraries by name.
 
 namespace {
+
+using texorel::bench::BestOf;
+using texorel::bench::Capture;
+using texorel::bench::Seconds;
 
 std::atomic<std::uint64_t> pngHeaderReads{0}, pngPixelReads{0};
 std::atomic<std::uint64_t> jpegHeaderReads{0}, jpegPixelReads{0};
@@ -139,21 +144,6 @@ Counts Since(const Counts& before) {
             now.jpegHeader - before.jpegHeader, now.jpegPixels - before.jpegPixels};
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// Best wall-clock time of `runs` calls of work, in seconds; work returns false on a failure.
-double BestOf(int runs, const std::function<bool()>& work, bool& ok) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        ok = work() && ok;
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-    }
-    return best;
-}
-
 // File i: a 256 x 256 picture that differs from file to file, in the format i % 3.
 bool WriteImage(const std::string& path, int i, const char* format) {
     QImage image(kSide, kSide, QImage::Format_RGB32);
@@ -165,39 +155,6 @@ bool WriteImage(const std::string& path, int i, const char* format) {
     QImageWriter writer(QString::fromStdString(path), format);
     if (std::string(format) == "jpg") writer.setQuality(85);
     return writer.write(image);
-}
-
-// Runs a program and gives its standard output; nothing when it cannot be run or fails.
-std::optional<std::string> Capture(const std::vector<std::string>& args) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string output;
-    if (spawned == 0) {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    if (spawned != 0) return std::nullopt;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return output;
 }
 
 int Usage() {

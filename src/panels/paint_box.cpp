@@ -37,6 +37,12 @@ void PaintBox::resizeEvent(QResizeEvent*) {
     emit PaintRequested();
 }
 
+void PaintBox::showEvent(QShowEvent*) {
+    if (!drawingDue_) return;
+    drawingDue_ = false;
+    emit PaintRequested();
+}
+
 void PaintBox::mousePressEvent(QMouseEvent* event) {
     emit MousePressed(event);
 }

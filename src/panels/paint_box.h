@@ -22,8 +22,14 @@ class PaintBox : public QWidget {
     // The canvas as it stands, without scheduling a repaint (for reading pixels).
     const QImage& CanvasImage() const { return canvas_; }
 
+    // Drawing while the widget cannot be seen is put off until it is shown: a window shown for
+    // the first time goes through several sizes, and each would otherwise draw every row. The
+    // panel calls this instead of drawing; showing the widget then asks for one redraw.
+    void PutOffDrawing() { drawingDue_ = true; }
+
   signals:
-    // The widget changed its size (the canvas starts white): the panel must be drawn again.
+    // The widget changed its size (the canvas starts white), or it was shown with drawing put
+    // off: the panel must be drawn again.
     void PaintRequested();
     void MousePressed(QMouseEvent* event);
     void MouseMoved(QMouseEvent* event);
@@ -33,6 +39,7 @@ class PaintBox : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +50,7 @@ class PaintBox : public QWidget {
     bool FitCanvas();
 
     QImage canvas_;
+    bool drawingDue_ = false;
 };
 
 }  // namespace texorel::panels

@@ -127,6 +127,10 @@ void FilesPanel::ColumnEdges(int column, int& left, int& right) const {
 }
 
 void FilesPanel::RedrawRows() {
+    if (!controls_.paintBox->isVisible()) {
+        controls_.paintBox->PutOffDrawing();
+        return;
+    }
     if (!places::ObjectExists(path_) && !refreshingFromDrawing_) {
         // The place is gone: the refresh moves the panel to a valid one and draws it.
         refreshingFromDrawing_ = true;

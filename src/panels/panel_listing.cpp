@@ -73,14 +73,13 @@ void FilesPanel::CloseRenameEditor() {
 }
 
 void FilesPanel::OpenChangeWatch() {
-    changeWatch_.reset();
-    auto watch = std::make_unique<platform::ChangeWatch>(WatchedPaths(path_));
-    if (watch->Valid()) changeWatch_ = std::move(watch);
+    if (!changeWatch_) changeWatch_ = std::make_unique<platform::ChangeWatch>();
+    changeWatch_->Watch(WatchedPaths(path_));
 }
 
 bool FilesPanel::ChangeWatchFired() {
     // Without a watch nothing says the listing is still current: it counts as changed.
-    if (!changeWatch_) return true;
+    if (!changeWatch_ || !changeWatch_->Valid()) return true;
     return changeWatch_->Changed();
 }
 

@@ -17,18 +17,24 @@ constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOV
 
 }  // namespace
 
-ChangeWatch::ChangeWatch(const std::vector<std::string>& nativePaths) {
-    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) return;
-    bool any = false;
+ChangeWatch::ChangeWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+ChangeWatch::ChangeWatch(const std::vector<std::string>& nativePaths) : ChangeWatch() {
+    Watch(nativePaths);
+}
+
+bool ChangeWatch::Watch(const std::vector<std::string>& nativePaths) {
+    if (fd_ < 0) return false;
+    for (const int watch : watches_)
+        ::inotify_rm_watch(fd_, watch);
+    watches_.clear();
+    Drain();  // drops the events of the old paths and of their removal
     for (const std::string& path : nativePaths) {
         if (path.empty()) continue;
-        if (::inotify_add_watch(fd_, path.c_str(), kEvents) >= 0) any = true;
+        const int watch = ::inotify_add_watch(fd_, path.c_str(), kEvents);
+        if (watch >= 0) watches_.push_back(watch);
     }
-    if (!any) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    return !watches_.empty();
 }
 
 ChangeWatch::~ChangeWatch() {
@@ -36,11 +42,14 @@ ChangeWatch::~ChangeWatch() {
 }
 
 bool ChangeWatch::Valid() const {
-    return fd_ >= 0;
+    return fd_ >= 0 && !watches_.empty();
 }
 
 bool ChangeWatch::Changed() {
-    if (fd_ < 0) return false;
+    return Valid() && Drain();
+}
+
+bool ChangeWatch::Drain() {
     // Every event counts, an overflow of the queue and a removed watch included; the events
     // themselves are only drained.
     alignas(inotify_event) char buffer[4096];

@@ -11,6 +11,8 @@ namespace texorel::platform {
 
 class ChangeWatch {
   public:
+    // An instance without paths; Watch gives it some.
+    ChangeWatch();
     // Watches the native paths (directories or files); paths that cannot be watched are left
     // out. Valid() is false when nothing could be watched.
     explicit ChangeWatch(const std::vector<std::string>& nativePaths);
@@ -18,13 +20,23 @@ class ChangeWatch {
     ChangeWatch(const ChangeWatch&) = delete;
     ChangeWatch& operator=(const ChangeWatch&) = delete;
 
+    // Watches these paths instead of the ones before (a path watched again is watched anew, so
+    // that a folder deleted and made again is seen); what the old ones saw is forgotten. The
+    // instance is kept, because closing one waits until the kernel has let go of its watches,
+    // which can take tens of milliseconds. False when none of the paths could be watched.
+    bool Watch(const std::vector<std::string>& nativePaths);
+
     bool Valid() const;
-    // True when a change arrived since the last call (or since opening); reading clears it. A
+    // True when a change arrived since the last call (or since Watch); reading clears it. A
     // watched path that was deleted or moved away counts as a change.
     bool Changed();
 
   private:
+    // Reads every event waiting; true when there was one.
+    bool Drain();
+
     int fd_ = -1;
+    std::vector<int> watches_;
 };
 
 }  // namespace texorel::platform

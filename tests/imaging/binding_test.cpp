@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+
 #include <algorithm>
 
 namespace texorel {
@@ -20,6 +22,16 @@ TEST(Binding, MasksOfTheReadersThenMmpLast) {
     EXPECT_EQ(block.substr(block.size() - 7), std::string("*.MMP\0\0", 7));
     EXPECT_EQ(std::count(block.begin(), block.end(), '\0'),
               static_cast<std::ptrdiff_t>(masks.size() + 1));
+}
+
+// The list is read from the plugins' metadata without loading them; it must be what the image
+// readers themselves report once they are loaded.
+TEST(Binding, MasksAreTheFormatsTheReadersReport) {
+    std::vector<std::string> expected;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        expected.push_back("*." + format.toUpper().toStdString());
+    expected.push_back("*.MMP");
+    EXPECT_EQ(SupportedMasks(), expected);
 }
 
 TEST(Binding, ToWideGivesPrecomposedUtf16) {

@@ -115,5 +115,33 @@ TEST(ChangeWatch, NothingWatchableIsNoWatch) {
     EXPECT_TRUE(some.Changed());
 }
 
+TEST(ChangeWatch, WatchingOtherPathsForgetsTheOldOnes) {
+    test::TempDir first, second;
+    ChangeWatch watch({first.path()});
+    Write(first.File("a"), "x");
+    // The change seen in the first folder does not survive the move to the second.
+    EXPECT_TRUE(watch.Watch({second.path()}));
+    EXPECT_FALSE(watch.Changed());
+    Write(first.File("b"), "x");
+    EXPECT_FALSE(watch.Changed());
+    Write(second.File("c"), "x");
+    EXPECT_TRUE(watch.Changed());
+    // Watching the same paths again forgets what they saw.
+    Write(second.File("d"), "x");
+    EXPECT_TRUE(watch.Watch({second.path()}));
+    EXPECT_FALSE(watch.Changed());
+    Write(second.File("e"), "x");
+    EXPECT_TRUE(watch.Changed());
+    // A folder deleted and made again under its name is watched anew.
+    fs::remove_all(second.path());
+    fs::create_directory(second.path());
+    EXPECT_TRUE(watch.Watch({second.path()}));
+    Write(second.File("f"), "x");
+    EXPECT_TRUE(watch.Changed());
+    // Nothing watchable leaves no watch.
+    EXPECT_FALSE(watch.Watch({first.File("missing")}));
+    EXPECT_FALSE(watch.Valid());
+}
+
 }  // namespace
 }  // namespace texorel::platform
