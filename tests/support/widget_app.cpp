@@ -18,7 +18,8 @@ QApplication& WidgetApp() {
 
 void ProcessEvents() {
     WidgetApp();
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 }  // namespace texorel::test
