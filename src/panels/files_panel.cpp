@@ -83,6 +83,7 @@ FilesPanel::FilesPanel(int panelIndex, const PanelControls& controls, PanelConte
     idleTimer_.setInterval(0);
     connect(&driveTimer_, &QTimer::timeout, this, &FilesPanel::DriveTimerTick);
     connect(&idleTimer_, &QTimer::timeout, this, &FilesPanel::IdleTick);
+    connect(&scrollTimer_, &QTimer::timeout, this, &FilesPanel::ScrollTimerTick);
     driveTimer_.start();
 
     Hook(this, controls_.half, QEvent::Resize, [this] { HalfResized(); });
@@ -96,6 +97,7 @@ FilesPanel::FilesPanel(int panelIndex, const PanelControls& controls, PanelConte
         connect(controls_.upButton, &QPushButton::clicked, this, &FilesPanel::UpButtonClick);
     if (controls_.paintBox)
         connect(controls_.paintBox, &PaintBox::PaintRequested, this, [this] { ScrollBy(0); });
+    HookMouse();
 }
 
 FilesPanel::~FilesPanel() {

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QColor>
+#include <QEvent>
 #include <QIcon>
 #include <QObject>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include "panels/panel_controls.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QToolButton;
 
 namespace texorel::platform {
@@ -103,6 +107,17 @@ class FilesPanel : public QObject {
     void UpdatePathLine();
     void UpdateSortMarks();
 
+    // --- scrolling, mouse and header ---
+    // One step of scrollTimer (50 ms): repeats the held scroll button, pages towards the mouse
+    // while the track is held, and scrolls and marks while a marking drag is outside the rows.
+    void ScrollTimerTick();
+    bool scrollTimerActive() const { return scrollTimer_.isActive(); }
+    // The main form tells the panel how to see that the translation progress window is
+    // showing; mouse moves over the rows are ignored meanwhile.
+    void SetProgressShowing(std::function<bool()> showing) {
+        progressShowing_ = std::move(showing);
+    }
+
     // --- read access for the main form, the commands and the tests ---
     int panelIndex() const { return panelIndex_; }
     const std::string& path() const { return path_; }
@@ -150,6 +165,43 @@ class FilesPanel : public QObject {
     void PutDriveButtonDown(int index);
     // SelectFirstReadyDrive is under way: the refresh it runs does not start another one.
     bool selectingDrive_ = false;
+
+    // Scrolling, mouse and header helpers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Attaches the mouse handlers to the scroll bar, the rows area, the paint box and the
+    // headers, and scrollTimer to its tick.
+    void HookMouse();
+    bool ThumbMouse(QEvent::Type type, const QMouseEvent& event);
+    bool TrackMouse(QEvent::Type type, const QMouseEvent& event);
+    bool ScrollButtonMouse(bool up, QEvent::Type type);
+    void RowsMouseDown(int x, int y, Qt::MouseButton button, bool shift);
+    void RowsMouseMove(int x, int y, Qt::MouseButtons buttons, bool shift);
+    void RowsMouseUp(int x, int y, bool shift);
+    void RowsDoubleClick();
+    void HeaderMouseDown(int index, const QMouseEvent& event);
+    void HeaderMouseMove(int index, const QMouseEvent& event);
+    void HeaderMouseUp(int index);
+    std::int32_t VisibleRows() const;
+    // Hooks of features that a click or a drag starts but that are not here yet: the delayed
+    // inline rename after a click on the cursor row, the drag of the marked rows, and the
+    // opening of a file through the desktop. They do nothing for now.
+    void RenameClickPressed(bool onCursorRow);
+    void RenameClickReleased();
+    void BeginRowsDrag();
+    void OpenWithDesktop(std::int32_t row);
+
+    bool upHeld_ = false;
+    bool downHeld_ = false;
+    bool trackHeld_ = false;
+    bool trackBelow_ = false;
+    bool rightSelecting_ = false;
+    bool markMode_ = false;
+    bool autoScrolling_ = false;
+    bool autoScrollShift_ = false;
+    bool headerResizeLeft_ = false;
+    bool headerResizeRight_ = false;
+    bool lastShift_ = false;
+    std::function<bool()> progressShowing_;
 
     PanelContext& context_;
     PanelControls controls_;
