@@ -24,6 +24,10 @@ class FilesPanel;
 
 namespace texorel::app {
 
+class TAboutBox;
+class TForm2;
+class TSettings;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -84,6 +88,13 @@ class TForm1 : public QMainWindow {
     void CTRLF31Click();
     void CTRLF41Click();
     void N17Click();
+    void N4Click();
+    void N19Click();
+
+    // The dialogs that the menu and the drive bar show, handed over once they exist (null
+    // takes them back). Without them N4 and N19 do nothing and a drive click on a drive
+    // without media is refused without asking for another.
+    void SetDialogs(TForm2* form2, TSettings* settingsDialog, TAboutBox* aboutBox);
 
   signals:
     // The window was closed and the shutdown sequence has run: the program ends.
@@ -122,6 +133,9 @@ class TForm1 : public QMainWindow {
     // drawing cannot start a loop of paints.
     bool fullPaintDue_ = true;
     bool shutDown_ = false;
+    TForm2* form2_ = nullptr;
+    TSettings* settingsDialog_ = nullptr;
+    TAboutBox* aboutBox_ = nullptr;
 };
 
 }  // namespace texorel::app

@@ -4,7 +4,11 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "app/about_box.h"
 #include "app/form1.h"
+#include "app/form2.h"
+#include "app/settings_dialog.h"
+#include "app/trans_dialog.h"
 #include "panels/files_panel.h"
 #include "settings/app_settings.h"
 
@@ -28,6 +32,8 @@ void TForm1::ConnectMenu() {
     on(menu_.CTRLF31, &TForm1::CTRLF31Click);
     on(menu_.CTRLF41, &TForm1::CTRLF41Click);
     on(menu_.N17, &TForm1::N17Click);
+    on(menu_.N4, &TForm1::N4Click);
+    on(menu_.N19, &TForm1::N19Click);
 }
 
 void TForm1::ApplyLanguage() {
@@ -143,6 +149,32 @@ void TForm1::CTRLF41Click() {
 
 void TForm1::N17Click() {
     close();
+}
+
+void TForm1::N4Click() {
+    Current().Unfocus();
+    if (!settingsDialog_) return;
+    settingsDialog_->show();
+    settingsDialog_->raise();
+    settingsDialog_->activateWindow();
+}
+
+void TForm1::N19Click() {
+    if (!aboutBox_) return;
+    aboutBox_->show();
+    aboutBox_->raise();
+    aboutBox_->activateWindow();
+}
+
+void TForm1::SetDialogs(TForm2* form2, TSettings* settingsDialog, TAboutBox* aboutBox) {
+    form2_ = form2;
+    settingsDialog_ = settingsDialog;
+    aboutBox_ = aboutBox;
+    // The drive bar asks for another drive through the drive chooser.
+    if (form2_)
+        context_.chooseDrive = [this] { return form2_ ? form2_->exec() : kResultCancel; };
+    else
+        context_.chooseDrive = nullptr;
 }
 
 }  // namespace texorel::app

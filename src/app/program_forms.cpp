@@ -14,16 +14,20 @@ namespace texorel::app {
 
 ProgramForms::ProgramForms()
     : Form1(std::make_unique<TForm1>()),
-      Form2(std::make_unique<TForm2>()),
-      CreateCatalog(std::make_unique<TCreateCatalog>()),
-      Settings(std::make_unique<TSettings>()),
-      CreateEmptyMMP(std::make_unique<TCreateEmptyMMP>()),
+      Form2(std::make_unique<TForm2>(Form1->context().texts)),
+      CreateCatalog(std::make_unique<TCreateCatalog>(Form1->context().texts)),
+      Settings(std::make_unique<TSettings>(*Form1)),
+      CreateEmptyMMP(std::make_unique<TCreateEmptyMMP>(Form1->context().texts)),
       DialogOperationListImages(std::make_unique<TDialogOperationListImages>()),
       AboutBox(std::make_unique<TAboutBox>()),
       DialogOTLI(std::make_unique<TDialogOTLI>()),
-      ProgressTranscoding(std::make_unique<TProgressTranscoding>()) {}
+      ProgressTranscoding(std::make_unique<TProgressTranscoding>()) {
+    Form1->SetDialogs(Form2.get(), Settings.get(), AboutBox.get());
+}
 
 ProgramForms::~ProgramForms() {
+    // The main window lets go of the dialogs before they go.
+    if (Form1) Form1->SetDialogs(nullptr, nullptr, nullptr);
     ProgressTranscoding.reset();
     DialogOTLI.reset();
     AboutBox.reset();

@@ -2,6 +2,8 @@
 // drive and path at every refresh, the drive click and the watch on the set of drives.
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include <QFont>
 #include <QToolButton>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kGrid = 27;
 constexpr int kButtonSide = 25;
+// The result of the drive chooser when the user cancels it.
+constexpr int kChooseDriveCancelled = 2;
 
 bool SameRoot(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -153,12 +157,30 @@ void FilesPanel::SelectFirstReadyDrive() {
     }
 }
 
+namespace {
+
+// Asks for another drive until a ready one is chosen; nothing when the user cancels, when no
+// chooser is set or when it answers with something other than a letter.
+std::optional<std::string> ChooseReadyDrive(const PanelContext& context) {
+    if (!context.chooseDrive) return std::nullopt;
+    for (;;) {
+        const int result = context.chooseDrive();
+        if (result == kChooseDriveCancelled) return std::nullopt;
+        const unsigned char letter = static_cast<unsigned char>(result & 0xFF);
+        if (!std::isalpha(letter)) return std::nullopt;
+        const std::string root = RootOf(std::string{static_cast<char>(letter), ':', '\\'});
+        if (platform::DriveReady(root)) return root;
+    }
+}
+
+}  // namespace
+
 void FilesPanel::DriveClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= drives_.size()) return;
     const std::string root = drives_[static_cast<std::size_t>(index)];
     if (!platform::DriveReady(root)) {
-        // The drive has no readable media: the previous button goes down again and the panel
-        // stays where it is.
+        // The drive has no readable media: the previous button goes down again and the user is
+        // asked for another drive; cancelling leaves the panel where it is.
         const bool previousReady =
             driveIndex_ >= 0 && static_cast<std::size_t>(driveIndex_) < drives_.size() &&
             driveButtons_[static_cast<std::size_t>(driveIndex_)] &&
@@ -169,11 +191,26 @@ void FilesPanel::DriveClick(int index) {
             SelectFirstReadyDrive();
             Refresh(topRow_);
         }
-        return;
+        const std::optional<std::string> chosen = ChooseReadyDrive(context_);
+        if (!chosen) return;
+        // The bar may have been rebuilt while the chooser was open: the button is looked up
+        // by its drive. A drive that has no button (yet) is taken all the same; the refresh
+        // below rebuilds the bar and puts its button down.
+        const auto found =
+            std::find_if(drives_.begin(), drives_.end(),
+                         [&chosen](const std::string& r) { return SameRoot(r, *chosen); });
+        if (found != drives_.end()) {
+            driveIndex_ = static_cast<int>(found - drives_.begin());
+            PutDriveButtonDown(driveIndex_);
+            driveRoot_ = *found;
+        } else {
+            driveRoot_ = *chosen;
+        }
+    } else {
+        PutDriveButtonDown(index);
+        driveIndex_ = index;
+        driveRoot_ = root;
     }
-    PutDriveButtonDown(index);
-    driveIndex_ = index;
-    driveRoot_ = root;
 
     if (other_ && SameRoot(driveRoot_, other_->driveRoot_) && places::ObjectExists(other_->path_)) {
         path_ = other_->path_;

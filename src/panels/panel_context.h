@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct PanelContext {
     int mouseY = 0;
     std::array<int, 2> infoFillPos{};
     std::array<bool, 2> infoFillActive{};
+    // Asks the user for another drive when the one clicked holds no medium: 2 when the user
+    // cancels, otherwise the chosen drive's letter in the low byte. Unset, the click is refused.
+    std::function<int()> chooseDrive;
 
     FilesPanel* Active() const { return panelTable[activePanel == 1 ? 1 : 0]; }
 };

@@ -171,6 +171,55 @@ TEST_F(DriveBar, ADriveWithoutMediaIsRefused) {
     EXPECT_EQ(DownButton(host, 0), "G:\\");
 }
 
+// With a drive chooser the user is asked for another drive until a ready one is chosen or the
+// chooser is cancelled (result 2).
+TEST_F(DriveBar, ADriveWithoutMediaAsksForAnotherUntilAReadyOneOrCancel) {
+    Directory("C:\\Work");
+    Directory("F:\\Maps");
+    PanelHost& host = Show("C:\\Work\\", "D:\\");
+    host.right().MakeActive();
+    struct Case {
+        std::vector<int> answers;
+        const char* path;  // where the left panel then is
+        const char* down;
+    };
+    const Case cases[] = {
+        {{2}, "C:\\Work\\", "C:\\"},
+        // E has no card either: asked again; then F, the drive's root.
+        {{'E', 'F'}, "F:\\", "F:\\"},
+        // Back on C by the chooser: the place last shown there.
+        {{'E', 'E', 'C'}, "C:\\Work\\", "C:\\"},
+        // The other panel's drive: its path.
+        {{'D'}, "D:\\", "D:\\"},
+        {{'E', 2}, "D:\\", "D:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::size_t asked = 0;
+        host.context().chooseDrive = [&] {
+            EXPECT_LT(asked, c.answers.size()) << "asked too often";
+            if (asked >= c.answers.size()) return 2;
+            // While the chooser is up, the clicked drive's button is not down.
+            EXPECT_NE(DownButton(host, 0), "E:\\");
+            return c.answers[asked++];
+        };
+        Button(host, 0, "E:\\")->click();
+        EXPECT_EQ(asked, c.answers.size());
+        EXPECT_EQ(host.left().path(), c.path);
+        EXPECT_EQ(host.left().driveRoot(), c.down);
+        EXPECT_EQ(DownButton(host, 0), c.down);
+    }
+    // A drive was chosen: the left panel became the current one.
+    EXPECT_TRUE(host.left().isActive());
+    // A ready drive's click never asks.
+    host.context().chooseDrive = [] {
+        ADD_FAILURE() << "asked for a ready drive";
+        return 2;
+    };
+    Button(host, 0, "G:\\")->click();
+    EXPECT_EQ(host.left().path(), "G:\\");
+}
+
 TEST_F(DriveBar, ThePanelsFollowTheSetOfDrives) {
     Directory("C:\\Work");
     Directory("D:\\Data");
