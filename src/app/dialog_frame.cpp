@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "app/captions.h"
+
 namespace texorel::app {
 
 void SetUpToolWindow(QDialog& dialog) {
@@ -22,6 +24,10 @@ void MakeBold(QWidget& widget, int pointSize) {
 
 QString TextOf(const texts::StringTable& table, int id) {
     return QString::fromStdString(table.Text(id));
+}
+
+QString CaptionOf(const texts::StringTable& table, int id) {
+    return AsCaption(table.Text(id));
 }
 
 }  // namespace texorel::app

@@ -21,4 +21,8 @@ void MakeBold(QWidget& widget, int pointSize = 0);
 // The text of the id in the table's current language.
 QString TextOf(const texts::StringTable& table, int id);
 
+// The text for a button, check box, radio button or group box, which would take a "&" as the
+// mark of a keyboard shortcut: every "&" is doubled so that it is shown as it stands.
+QString CaptionOf(const texts::StringTable& table, int id);
+
 }  // namespace texorel::app

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
             QObject::connect(forms.Form1.get(), &TForm1::Closed, &application,
                              &QCoreApplication::quit, Qt::QueuedConnection);
             forms.Form1->show();
-            if (const QString shot = ScreenshotPath(QCoreApplication::arguments()); !shot.isEmpty())
+            if (const ScreenshotRequest shot = ScreenshotRequestOf(QCoreApplication::arguments());
+                !shot.path.isEmpty())
                 ScheduleScreenshot(*forms.Form1, shot);
             application.exec();
         } catch (...) {

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/captions.h"
+
 namespace texorel::app {
 namespace {
 
@@ -93,11 +95,6 @@ constexpr Caption kCaptions[] = {
     {nullptr, &MainMenu::N27, 168},
 };
 
-// A caption shown as it stands: an ampersand would otherwise mark a keyboard mnemonic.
-QString Literal(const std::string& text) {
-    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 }  // namespace
 
 MainMenu BuildMainMenu(QMainWindow* window) {
@@ -161,7 +158,7 @@ MainMenu BuildMainMenu(QMainWindow* window) {
 
 void ApplyMenuCaptions(const MainMenu& menu, const texts::StringTable& table) {
     for (const Caption& caption : kCaptions) {
-        const QString text = Literal(table.Text(caption.id));
+        const QString text = AsCaption(table.Text(caption.id));
         if (caption.menu)
             (menu.*caption.menu)->setTitle(text);
         else

@@ -56,8 +56,8 @@ NameEntryDialog::NameEntryDialog(const texts::StringTable& texts, int labelId, i
 void NameEntryDialog::Caption() {
     setWindowTitle(TextOf(texts_, kTitleId));
     label1_->setText(TextOf(texts_, labelId_));
-    button1_->setText(TextOf(texts_, button1Id_));
-    button2_->setText(TextOf(texts_, kCancelId));
+    button1_->setText(CaptionOf(texts_, button1Id_));
+    button2_->setText(CaptionOf(texts_, kCancelId));
 }
 
 void NameEntryDialog::reject() {

@@ -129,23 +129,23 @@ void TSettings::BuildControls() {
 void TSettings::Caption() {
     const texts::StringTable& t = form_.context().texts;
     setWindowTitle(TextOf(t, 83));
-    GroupBox1->setTitle(TextOf(t, 103));
-    RadioButton1->setText(TextOf(t, 104));
-    RadioButton2->setText(TextOf(t, 105));
-    CheckBox1->setText(TextOf(t, 106));
-    CheckBox2->setText(TextOf(t, 107));
-    CheckBox3->setText(TextOf(t, 108));
-    CheckBox4->setText(TextOf(t, 109));
+    GroupBox1->setTitle(CaptionOf(t, 103));
+    RadioButton1->setText(CaptionOf(t, 104));
+    RadioButton2->setText(CaptionOf(t, 105));
+    CheckBox1->setText(CaptionOf(t, 106));
+    CheckBox2->setText(CaptionOf(t, 107));
+    CheckBox3->setText(CaptionOf(t, 108));
+    CheckBox4->setText(CaptionOf(t, 109));
     Label1->setText(TextOf(t, 110));
     Label2->setText(TextOf(t, 111));
-    RadioButton5->setText(TextOf(t, 112));
-    RadioButton6->setText(TextOf(t, 113));
-    RadioButton7->setText(TextOf(t, 114));
-    GroupBox2->setTitle(TextOf(t, 115));
-    RadioButton3->setText(TextOf(t, 116));
-    RadioButton4->setText(TextOf(t, 117));
-    GroupBox3->setTitle(TextOf(t, 118));
-    CheckBox5->setText(TextOf(t, 119));
+    RadioButton5->setText(CaptionOf(t, 112));
+    RadioButton6->setText(CaptionOf(t, 113));
+    RadioButton7->setText(CaptionOf(t, 114));
+    GroupBox2->setTitle(CaptionOf(t, 115));
+    RadioButton3->setText(CaptionOf(t, 116));
+    RadioButton4->setText(CaptionOf(t, 117));
+    GroupBox3->setTitle(CaptionOf(t, 118));
+    CheckBox5->setText(CaptionOf(t, 119));
     // These three are the same in both languages.
     Button1->setText(QStringLiteral("OK"));
     Button2->setText(QStringLiteral("Отмена"));

@@ -275,7 +275,12 @@ TEST_F(SettingsDialogTest, CaptionsFollowTheLanguageButCancelAndApplyStayRussian
         EXPECT_EQ(dialog_->GroupBox1->title().toStdString(), table.Text(103));
         EXPECT_EQ(dialog_->RadioButton2->text().toStdString(), table.Text(105));
         EXPECT_EQ(dialog_->Label1->text().toStdString(), table.Text(110));
-        EXPECT_EQ(dialog_->GroupBox2->title().toStdString(), table.Text(115));
+        // The title holds a "&" ("Drag & drop"), which must show as it stands, not as the mark
+        // of a shortcut: it is doubled, and no single "&" is left.
+        const QString title = dialog_->GroupBox2->title();
+        EXPECT_EQ(QString(title).replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(),
+                  table.Text(115));
+        EXPECT_FALSE(QString(title).remove(QStringLiteral("&&")).contains(QLatin1Char('&')));
         EXPECT_EQ(dialog_->CheckBox5->text().toStdString(), table.Text(119));
         EXPECT_EQ(dialog_->Button1->text(), QStringLiteral("OK"));
         EXPECT_EQ(dialog_->Button2->text(), QStringLiteral("Отмена"));
