@@ -90,6 +90,11 @@ class TForm1 : public QMainWindow {
     void N17Click();
     void N4Click();
     void N19Click();
+    // File operations of the current panel: the texture-list export and the alpha-mask commands.
+    void N27Click();
+    void Alpha1Click();
+    void N13Click();
+    void N14Click();
 
     // The dialogs that the menu and the drive bar show, handed over once they exist (null
     // takes them back). Without them N4 and N19 do nothing and a drive click on a drive

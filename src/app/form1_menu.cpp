@@ -34,6 +34,10 @@ void TForm1::ConnectMenu() {
     on(menu_.N17, &TForm1::N17Click);
     on(menu_.N4, &TForm1::N4Click);
     on(menu_.N19, &TForm1::N19Click);
+    on(menu_.N27, &TForm1::N27Click);
+    on(menu_.Alpha1, &TForm1::Alpha1Click);
+    on(menu_.N13, &TForm1::N13Click);
+    on(menu_.N14, &TForm1::N14Click);
 }
 
 void TForm1::ApplyLanguage() {
@@ -164,6 +168,19 @@ void TForm1::N19Click() {
     aboutBox_->show();
     aboutBox_->raise();
     aboutBox_->activateWindow();
+}
+
+void TForm1::N27Click() {
+    Current().ExportTextureList();
+}
+void TForm1::Alpha1Click() {
+    Current().AssignAlphaMasks();
+}
+void TForm1::N13Click() {
+    Current().ClearSelectedAlphaMasks();
+}
+void TForm1::N14Click() {
+    Current().ClearAllAlphaMasks();
 }
 
 void TForm1::SetDialogs(TForm2* form2, TSettings* settingsDialog, TAboutBox* aboutBox) {

@@ -132,7 +132,9 @@ void FilesPanel::MakeActive() {
 
 void FilesPanel::Focus() {
     context_.activePanel = panelIndex_;
-    CloseRenameEditor();
+    // Only an open editor is closed: a delayed rename that a click on the cursor row has just
+    // started survives the frame being drawn again.
+    if (renameEditor_) CloseRenameEditor();
     if (!rows_.empty()) {
         cursorRow_ = std::clamp(cursorRow_, 0, rowCount() - 1);
         cursorScreenRow_ = cursorRow_ - topRow_;
@@ -185,10 +187,13 @@ void FilesPanel::ScrollBy(std::int32_t delta) {
     const bool stuck = (topRow_ == 0 && delta < 0) || (topRow_ == maxTop && delta > 0);
     if (!stuck) {
         const std::int64_t wanted = std::int64_t{topRow_} + delta;
+        const std::int32_t before = topRow_;
         topRow_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, 0, maxTop));
         RedrawRows();
+        // The editor follows its row by the rows actually scrolled, which the clamp may cut.
         if (renameEditor_)
-            renameEditor_->move(renameEditor_->x(), renameEditor_->y() - delta * rowHeight_);
+            renameEditor_->move(renameEditor_->x(),
+                                renameEditor_->y() - (topRow_ - before) * rowHeight_);
     }
     if (shown) Focus();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "fileops/panel_rows.h"
 #include "panels/panel_context.h"
 #include "panels/panel_controls.h"
 
@@ -116,6 +118,59 @@ class FilesPanel : public QObject {
     // showing; mouse moves over the rows are ignored meanwhile.
     void SetProgressShowing(std::function<bool()> showing) {
         progressShowing_ = std::move(showing);
+    }
+
+    // --- file operations on the rows ---
+    // The panel's place, rows, marks and cursor as the file operations take them.
+    fileops::PanelRows ToPanelRows() const;
+    // Copies the marks of the rows back (rows beyond either list are left alone) and redraws.
+    void TakeMarks(const fileops::PanelRows& rows);
+    // The alpha-mask commands: this panel holds the masks, the other panel the images.
+    void AssignAlphaMasks();
+    void ClearSelectedAlphaMasks();
+    void ClearAllAlphaMasks();
+    // Writes the names of the marked textures of this panel into a list file chosen in a save
+    // dialog, with a warning for nothing to export or a file that cannot be written.
+    void ExportTextureList();
+    // What the save dialog is given: its title, its filter in Qt's form ("description (*.DAT)")
+    // and the directory it starts in, a program path.
+    struct SaveFileRequest {
+        QString title;
+        QString filter;
+        std::string startDirectory;
+    };
+    // The chosen file as a program path (a native path where no drive holds it); nothing when
+    // the dialog is cancelled.
+    using SaveFileDialog = std::function<std::optional<std::string>(const SaveFileRequest&)>;
+    // A warning message box owned by the main window: its caption and its text.
+    using WarningBox = std::function<void(const QString& caption, const QString& text)>;
+    // Replaces the save dialog and the warning box (tests); an empty function restores the real
+    // one.
+    void SetFileDialogs(SaveFileDialog saveFile, WarningBox warning);
+
+    // --- inline rename ---
+    // Opens the editor over the cursor row's Name and Type cells with the row's name (and
+    // extension), fully selected; nothing on a panel without rows or on "..".
+    void BeginInlineRename();
+    // Closes the editor without renaming and shows the cursor frame again; nothing when closed.
+    void CancelInlineRename();
+    // Enter in the editor: renames the cursor row's object to the edited text (asking before
+    // replacing another object), closes the editor and refreshes both panels. A text of a
+    // leading dot and no other dot keeps the editor open and renames nothing.
+    void CommitInlineRename();
+    // One step of renameTimer (50 ms): the editor opens 13 steps after a click on the cursor row
+    // was released, unless the mouse left the row, the program lost the focus or a drag entered.
+    void RenameTimerTick();
+    QLineEdit* renameEditor() const { return renameEditor_; }
+    bool renameTimerActive() const { return renameTimer_.isActive(); }
+    // The question before a rename replaces an existing object (caption, text): true for Yes.
+    // The default asks with a message box owned by the main window, No the default button.
+    void SetRenameQuestion(std::function<bool(const QString&, const QString&)> ask) {
+        renameQuestion_ = std::move(ask);
+    }
+    // How a failed rename is told (caption, text). The default is a message box.
+    void SetRenameErrorReport(std::function<void(const QString&, const QString&)> tell) {
+        renameErrorReport_ = std::move(tell);
     }
 
     // --- read access for the main form, the commands and the tests ---
@@ -235,6 +290,28 @@ class FilesPanel : public QObject {
     bool isActive_ = false;
     bool restartInfoFill_ = true;
     int driveIndex_ = 1;
+
+    // File operations on the rows: the dialogs they show (empty: the real ones).
+    std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) const;
+    void ShowWarning(const QString& caption, const QString& text) const;
+    SaveFileDialog saveFileDialog_;
+    WarningBox warningBox_;
+
+    // Inline rename helpers.
+    // Attaches renameTimer to its step and the double click of the rows to the rename (once).
+    void HookRename();
+    // A double click is no slow second click: the pending opening is dropped.
+    void RenameDoubleClicked();
+    // The editor lost the keyboard focus to another control: it closes without renaming.
+    void RenameEditorLeft();
+    bool AskRename(const QString& caption, const QString& text);
+    void ReportRename(const QString& caption, const QString& text);
+    bool renameArmed_ = false;
+    bool renameCancelled_ = false;  // a drag entered the panel: the pending opening is dropped
+    bool renameCommitting_ = false;
+    std::string renameOldPath_;  // the object the open editor renames
+    std::function<bool(const QString&, const QString&)> renameQuestion_;
+    std::function<void(const QString&, const QString&)> renameErrorReport_;
 };
 
 }  // namespace texorel::panels

@@ -18,6 +18,7 @@
 #include "panels/files_panel.h"
 #include "panels/header_cell.h"
 #include "panels/paint_box.h"
+#include "panels/row_style.h"
 #include "places/object_exists.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
@@ -33,9 +34,6 @@ constexpr int kNameIconRoom = 18;
 constexpr int kMaskIndent = 3;
 constexpr int kMinHalfWidth = 30;
 constexpr int kMinThumbHeight = 12;
-// Point sizes beyond this come only from a damaged settings file; they are held here so that a
-// single row cannot ask for glyphs of absurd size.
-constexpr int kMaxFontPoints = 200;
 const char* const kEllipsis = ".. ";
 
 // Text ids of the status and free-space lines.
@@ -53,11 +51,6 @@ enum TextId {
     kImageMany = 95,
 };
 
-QColor FromBgr(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
 bool Letter(const std::string& flags, std::size_t index) {
     return index < flags.size() && flags[index] == 'Y';
 }
@@ -71,21 +64,6 @@ QColor RowColour(const std::string& flags) {
     else if (Letter(flags, 1))
         bgr = marked ? 0x7F00FF : 0x7F0000;
     return FromBgr(bgr);
-}
-
-// The row font: the settings' name and size, bold. Drawn without smoothing, so that every
-// pixel of the text has the row's colour.
-QFont RowFont(const settings::AppSettings& settings) {
-    QFont font(QString::fromStdString(settings.NameFontPanelObjFil));
-    font.setStyleHint(QFont::SansSerif);
-    font.setStyleStrategy(QFont::NoAntialias);
-    const std::int64_t size = settings.SizeFontPanelObj;
-    if (size > 0)
-        font.setPointSize(static_cast<int>(std::min<std::int64_t>(size, kMaxFontPoints)));
-    else if (size < 0)  // a negative size is a character height in pixels
-        font.setPixelSize(static_cast<int>(std::min<std::int64_t>(-size, kMaxFontPoints)));
-    font.setBold(true);
-    return font;
 }
 
 QString Text(const PanelContext& context, int id) {

@@ -184,9 +184,18 @@ void FilesPanel::RowsDoubleClick() {
     OpenWithDesktop(row);
 }
 
-void FilesPanel::RenameClickPressed(bool /*onCursorRow*/) {}
+void FilesPanel::RenameClickPressed(bool onCursorRow) {
+    HookRename();
+    renameArmed_ = false;
+    if (!onCursorRow) return;
+    // The editor opens a fixed time after the release of this click.
+    renameTicks_ = 0;
+    renameTimer_.start();
+}
 
-void FilesPanel::RenameClickReleased() {}
+void FilesPanel::RenameClickReleased() {
+    if (!renameCancelled_) renameArmed_ = true;
+}
 
 void FilesPanel::BeginRowsDrag() {}
 

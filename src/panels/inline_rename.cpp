@@ -1,0 +1,333 @@
+// Renaming a row in place: the edit box over the cursor row, its delayed opening after a second
+// slow click on the cursor row, and the commit that renames the object and refreshes the panels.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPointer>
+#include <QTimer>
+
+#include "panels/files_panel.h"
+#include "panels/paint_box.h"
+#include "panels/row_style.h"
+#include "places/listing_rows.h"
+#include "places/object_path.h"
+#include "translate/rename.h"
+
+namespace texorel::panels {
+namespace {
+
+// The editor opens after this many steps of renameTimer (50 ms each) following the release.
+constexpr std::int32_t kRenameTicks = 13;
+// The editor starts this far right of the rows' left edge, past the row icon.
+constexpr int kEditorLeft = 18;
+// ... and this far below the top of its row in the rows area.
+constexpr int kEditorTopOffset = 2;
+
+enum TextId {
+    kTheFile = 14,
+    kTitle = 30,
+    kError = 41,
+    kDoesExist = 43,
+    kOverwriteFile = 51,
+    kNotCreated = 80,
+    kTheImage = 96,
+    kOverwriteImage = 97,
+};
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Enter and Esc of the edit box, its focus changes: Enter commits, Esc cancels, losing the focus
+// to another control closes it. Every other key goes to the edit box.
+class RenameEditorFilter : public QObject {
+  public:
+    struct Actions {
+        std::function<void()> commit;
+        std::function<void()> cancel;
+        std::function<void()> left;
+    };
+
+    RenameEditorFilter(QLineEdit* editor, Actions actions)
+        : QObject(editor), editor_(editor), actions_(std::move(actions)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Enter and Esc belong to the edit box, not to a shortcut of the window.
+                if (Plain(*static_cast<QKeyEvent*>(event)) != 0) {
+                    event->accept();
+                    return true;
+                }
+                break;
+            case QEvent::KeyPress: {
+                const int key = Plain(*static_cast<QKeyEvent*>(event));
+                if (IsEnter(key)) {
+                    actions_.commit();
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    actions_.cancel();
+                    return true;
+                }
+                break;
+            }
+            case QEvent::FocusIn:
+                // After the edit box's own focus handling, which may place the text cursor.
+                QTimer::singleShot(0, editor_, &QLineEdit::selectAll);
+                break;
+            case QEvent::FocusOut: {
+                // A popup (the edit box's own menu) or another window of the desktop coming to
+                // the front leaves the editor open, as it keeps its place in the window.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                    actions_.left();
+                break;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    // Enter or Esc pressed once without a modifier (the keypad's Enter counts), or 0.
+    static int Plain(const QKeyEvent& key) {
+        if (key.isAutoRepeat()) return 0;
+        if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
+        const int code = key.key();
+        return IsEnter(code) || code == Qt::Key_Escape ? code : 0;
+    }
+
+    QLineEdit* editor_;
+    Actions actions_;
+};
+
+// The rename's questions and reports, in the panel's texts and through the panel's boxes.
+class PanelRenameHost final : public translate::EditHost {
+  public:
+    using AskFn = std::function<bool(const QString&, const QString&)>;
+    using TellFn = std::function<void(const QString&, const QString&)>;
+
+    PanelRenameHost(const texts::StringTable& texts, AskFn ask, TellFn tell)
+        : texts_(texts), ask_(std::move(ask)), tell_(std::move(tell)) {}
+
+    // A rename has one object and no progress to show.
+    void Started(std::size_t) override {}
+    void Advanced(std::size_t, std::size_t, std::size_t) override {}
+    bool CancelRequested() override { return false; }
+    translate::Answer Ask(const translate::Problem& problem) override {
+        Report(problem);
+        return translate::Answer::Abort;
+    }
+    void Report(const translate::Problem& problem) override {
+        tell_(Text(kTitle), Text(kError) + Text(kTheFile) + Path(problem.path) + Text(kNotCreated));
+    }
+
+    bool ConfirmReplace(const std::string& path, bool image) override {
+        const QString text = Text(image ? kTheImage : kTheFile) + Path(path) + Text(kDoesExist) +
+                             QStringLiteral("\n") + Text(image ? kOverwriteImage : kOverwriteFile) +
+                             QStringLiteral(" ?");
+        return ask_(Text(kTitle), text);
+    }
+
+    void ReportEdit(const translate::EditProblem& problem) override {
+        // A name that cannot be given names the new path; a rename that failed, the old one.
+        const std::string& path = problem.kind == translate::EditProblemKind::NameRejected
+                                      ? problem.target
+                                      : problem.path;
+        const bool image = places::HasInnerPart(problem.path);
+        tell_(Text(kTitle),
+              Text(kError) + Text(image ? kTheImage : kTheFile) + Path(path) + Text(kNotCreated));
+    }
+
+    // A rename never moves images between files.
+    void SetAside(const std::vector<std::string>&, const std::string&) override {}
+
+  private:
+    QString Text(int id) const { return QString::fromStdString(texts_.Text(id)); }
+    static QString Path(const std::string& path) { return QString::fromStdString(path); }
+
+    const texts::StringTable& texts_;
+    AskFn ask_;
+    TellFn tell_;
+};
+
+}  // namespace
+
+void FilesPanel::BeginInlineRename() {
+    if (rows_.empty() || !controls_.rowsArea) return;
+    const std::int32_t row = std::clamp(cursorRow_, 0, rowCount() - 1);
+    const PanelRow& item = rows_[static_cast<std::size_t>(row)];
+    // ".." is the way up, not an object of the place.
+    if (item.name == ".." && item.type == places::kDirectoryType) return;
+
+    CloseRenameEditor();
+    Unfocus();
+
+    auto* editor = new QLineEdit(controls_.rowsArea);
+    editor->setObjectName(QStringLiteral("renameEditor"));
+    editor->setFrame(false);
+    const bool directory = item.type == places::kDirectoryType;
+    const std::int32_t colour =
+        directory ? context_.settings.ColorFontPanelObjCat : context_.settings.ColorFontPanelObjFil;
+    QPalette colours = editor->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, FromBgr(static_cast<std::uint32_t>(colour)));
+    editor->setPalette(colours);
+    editor->setFont(RowFont(context_.settings));
+
+    // Over the Name and Type cells: from past the icon to the left edge of the Size column.
+    int sizeLeft = 0;
+    int sizeRight = 0;
+    ColumnEdges(2, sizeLeft, sizeRight);
+    sizeLeft += controls_.paintBox->x();
+    editor->setGeometry(kEditorLeft, (row - topRow_) * rowHeight_ + kEditorTopOffset,
+                        std::max(0, sizeLeft - kEditorLeft), rowHeight_);
+
+    // The name as the user knows it: with its extension for a file of a directory.
+    editor->setText(QString::fromStdString(item.name + RowSuffix(row)));
+    renameOldPath_ = RowPath(row);
+
+    // The editor may outlive the panel while the window is taken down: its events then reach
+    // no panel.
+    const QPointer<FilesPanel> self(this);
+    const QPointer<QLineEdit> guard(editor);
+    RenameEditorFilter::Actions actions;
+    actions.commit = [self] {
+        if (self) self->CommitInlineRename();
+    };
+    actions.cancel = [self] {
+        if (!self) return;
+        self->CancelInlineRename();
+        self->Refresh(self->topRow_);
+        if (self->other_) self->other_->Refresh(self->other_->topRow_);
+        self->Focus();
+    };
+    // Looked at once the focus has settled: the focus may come back (a dialog of the program
+    // closing), or the editor may already be closed by what took the focus.
+    actions.left = [self, guard] {
+        if (!self) return;
+        QTimer::singleShot(0, self, [self, guard] {
+            if (self && guard && guard == self->renameEditor_ && !guard->hasFocus())
+                self->RenameEditorLeft();
+        });
+    };
+    editor->installEventFilter(new RenameEditorFilter(editor, std::move(actions)));
+
+    renameEditor_ = editor;
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+    editor->selectAll();
+}
+
+void FilesPanel::CancelInlineRename() {
+    if (!renameEditor_) return;
+    // The keys go back to the rows once the editor that had them is gone.
+    if (renameEditor_->hasFocus()) controls_.rowsArea->setFocus(Qt::OtherFocusReason);
+    CloseRenameEditor();
+    Focus();
+}
+
+void FilesPanel::RenameEditorLeft() {
+    if (!renameEditor_ || renameCommitting_) return;
+    CloseRenameEditor();
+    // The frame comes back only when this panel is still the current one: a click into the
+    // other panel made that one current, and it keeps the focus frame.
+    if (context_.activePanel == panelIndex_) Focus();
+}
+
+void FilesPanel::CommitInlineRename() {
+    if (!renameEditor_ || renameCommitting_) return;
+    const std::string text = renameEditor_->text().toStdString();
+    if (!text.empty()) {
+        // A leading dot with no other dot would be an extension without a name.
+        if (text.front() == '.' && text.find('.', 1) == std::string::npos) return;
+        const std::string newPath = path_ + text;
+        PanelRenameHost host(
+            context_.texts,
+            [this](const QString& caption, const QString& question) {
+                return AskRename(caption, question);
+            },
+            [this](const QString& caption, const QString& message) {
+                ReportRename(caption, message);
+            });
+        // The question's box takes the focus from the editor, which must stay open meanwhile.
+        renameCommitting_ = true;
+        translate::RenameObject(renameOldPath_, newPath, host);
+        renameCommitting_ = false;
+    }
+    if (renameEditor_ && renameEditor_->hasFocus() && controls_.rowsArea)
+        controls_.rowsArea->setFocus(Qt::OtherFocusReason);
+    CloseRenameEditor();
+    Refresh(topRow_);
+    if (other_) other_->Refresh(other_->topRow_);
+    Focus();
+}
+
+bool FilesPanel::AskRename(const QString& caption, const QString& text) {
+    if (renameQuestion_) return renameQuestion_(caption, text);
+    QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void FilesPanel::ReportRename(const QString& caption, const QString& text) {
+    if (renameErrorReport_) {
+        renameErrorReport_(caption, text);
+        return;
+    }
+    QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void FilesPanel::HookRename() {
+    connect(&renameTimer_, &QTimer::timeout, this, &FilesPanel::RenameTimerTick,
+            Qt::UniqueConnection);
+    if (controls_.paintBox)
+        connect(controls_.paintBox, &PaintBox::DoubleClicked, this,
+                &FilesPanel::RenameDoubleClicked, Qt::UniqueConnection);
+}
+
+void FilesPanel::RenameDoubleClicked() {
+    renameArmed_ = false;
+    renameTicks_ = 0;
+    renameTimer_.stop();
+}
+
+void FilesPanel::RenameTimerTick() {
+    if (!renameTimer_.isActive()) return;
+    // The row under the mouse; above the rows there is none.
+    const bool onCursorRow =
+        context_.mouseY >= 0 && context_.mouseY / rowHeight_ + topRow_ == cursorRow_;
+    const bool appActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (!onCursorRow || !appActive || renameCancelled_ || !cursorShown_) {
+        renameTicks_ = 0;
+        renameCancelled_ = false;
+        renameTimer_.stop();
+        return;
+    }
+    if (!renameArmed_) return;
+    if (++renameTicks_ < kRenameTicks) return;
+    renameArmed_ = false;
+    renameTicks_ = 0;
+    renameTimer_.stop();
+    BeginInlineRename();
+}
+
+}  // namespace texorel::panels

@@ -1,0 +1,104 @@
+// The texture-list export of a panel: the save dialog that asks for the list file, and the
+// warnings for a panel with nothing to export and for a list that cannot be written.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "fileops/texture_list_export.h"
+#include "panels/files_panel.h"
+#include "platform/drive_map.h"
+
+namespace texorel::panels {
+namespace {
+
+constexpr int kErrorCaptionId = 41;
+constexpr int kFileId = 61;
+constexpr int kNotCreatedId = 80;
+constexpr int kNothingSelectedId = 169;
+constexpr int kDialogTitleId = 170;
+constexpr int kDialogFilterId = 171;
+
+QString Text(const texts::StringTable& table, int id) {
+    return QString::fromStdString(table.Text(id));
+}
+
+// A filter of the form "description|mask" in Qt's form "description (mask)".
+QString DialogFilter(const QString& text) {
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0) return text;
+    return text.left(bar) + QStringLiteral(" (") + text.mid(bar + 1) + QLatin1Char(')');
+}
+
+// No text of the table says that a name cannot be written, so the message is the program's own.
+QString NameNotWritableText(const texts::StringTable& table, const std::string& name) {
+    const QString shown = QString::fromStdString(name);
+    if (table.gv == texts::kLanguageRussian)
+        return QStringLiteral("Имя текстуры \"%1\" не может быть записано в список текстур")
+            .arg(shown);
+    return QStringLiteral("The texture name \"%1\" cannot be written to a list of textures")
+        .arg(shown);
+}
+
+}  // namespace
+
+void FilesPanel::SetFileDialogs(SaveFileDialog saveFile, WarningBox warning) {
+    saveFileDialog_ = std::move(saveFile);
+    warningBox_ = std::move(warning);
+}
+
+std::optional<std::string> FilesPanel::ChooseSaveFile(const SaveFileRequest& request) const {
+    if (saveFileDialog_) return saveFileDialog_(request);
+    const std::optional<std::string> start = platform::NativePath(request.startDirectory);
+    QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
+    // An existing list is replaced without a question.
+    const QString chosen = QFileDialog::getSaveFileName(
+        owner, request.title, start ? QString::fromStdString(*start) : QString(), request.filter,
+        nullptr, QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return std::nullopt;
+    const std::string native = chosen.toStdString();
+    // Kept in the program's path form where a drive holds the file.
+    return platform::ProgramPath(native).value_or(native);
+}
+
+void FilesPanel::ShowWarning(const QString& caption, const QString& text) const {
+    if (warningBox_) {
+        warningBox_(caption, text);
+        return;
+    }
+    QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void FilesPanel::ExportTextureList() {
+    const texts::StringTable& table = context_.texts;
+    const fileops::TextureListResult result =
+        fileops::ExportTextureList(ToPanelRows(), [&](const std::string& startDirectory) {
+            return ChooseSaveFile(SaveFileRequest{Text(table, kDialogTitleId),
+                                                  DialogFilter(Text(table, kDialogFilterId)),
+                                                  startDirectory});
+        });
+    const QString caption = Text(table, kErrorCaptionId);
+    switch (result.status) {
+        case fileops::TextureListStatus::Written:
+        case fileops::TextureListStatus::Cancelled:
+            return;
+        case fileops::TextureListStatus::NothingToExport:
+            ShowWarning(caption, Text(table, kNothingSelectedId));
+            return;
+        case fileops::TextureListStatus::CannotCreate:
+        case fileops::TextureListStatus::WriteFailed:
+            ShowWarning(caption, caption + QLatin1Char(' ') + Text(table, kFileId) +
+                                     Text(table, kNotCreatedId));
+            return;
+        case fileops::TextureListStatus::NameNotWritable:
+            ShowWarning(caption, NameNotWritableText(table, result.name));
+            return;
+    }
+}
+
+}  // namespace texorel::panels
