@@ -25,6 +25,8 @@ class FilesPanel;
 namespace texorel::app {
 
 class TAboutBox;
+class TCreateCatalog;
+class TCreateEmptyMMP;
 class TForm2;
 class TSettings;
 
@@ -95,6 +97,23 @@ class TForm1 : public QMainWindow {
     void Alpha1Click();
     void N13Click();
     void N14Click();
+    // The shell commands of the current panel: new empty MMP file, new directory, the text
+    // editor, and the help page of the language.
+    void MMP2Click();
+    void N16Click();
+    void N8Click();
+    void N18Click();
+    // The operations of the current panel on its marked objects toward the other panel: copy,
+    // move, delete to the recycle bin, delete for good, translate, extract alpha.
+    void N9Click();
+    void F61Click();
+    void F81Click();
+    void SHIFTF8SHIFTDEL1Click();
+    void N10Click();
+    void Alpha2Click();
+    // The dialogs that ask for the names of a new directory and a new MMP file, shown modally by
+    // N16 and MMP2 (null takes them back; without them the commands make nothing).
+    void SetNameDialogs(TCreateCatalog* createCatalog, TCreateEmptyMMP* createEmptyMmp);
 
     // The dialogs that the menu and the drive bar show, handed over once they exist (null
     // takes them back). Without them N4 and N19 do nothing and a drive click on a drive

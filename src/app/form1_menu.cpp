@@ -5,8 +5,11 @@
 #include <QMenu>
 
 #include "app/about_box.h"
+#include "app/create_catalog.h"
+#include "app/create_empty_mmp.h"
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/help_files.h"
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
 #include "panels/files_panel.h"
@@ -38,6 +41,17 @@ void TForm1::ConnectMenu() {
     on(menu_.Alpha1, &TForm1::Alpha1Click);
     on(menu_.N13, &TForm1::N13Click);
     on(menu_.N14, &TForm1::N14Click);
+    on(menu_.MMP2, &TForm1::MMP2Click);
+    on(menu_.N16, &TForm1::N16Click);
+    on(menu_.N8, &TForm1::N8Click);
+    on(menu_.N18, &TForm1::N18Click);
+    on(menu_.N9, &TForm1::N9Click);
+    on(menu_.F61, &TForm1::F61Click);
+    on(menu_.F81, &TForm1::F81Click);
+    on(menu_.SHIFTF8SHIFTDEL1, &TForm1::SHIFTF8SHIFTDEL1Click);
+    on(menu_.N10, &TForm1::N10Click);
+    on(menu_.Alpha2, &TForm1::Alpha2Click);
+    context_.helpFilePath = [](int language) { return HelpFilePath(language); };
 }
 
 void TForm1::ApplyLanguage() {
@@ -181,6 +195,60 @@ void TForm1::N13Click() {
 }
 void TForm1::N14Click() {
     Current().ClearAllAlphaMasks();
+}
+
+void TForm1::MMP2Click() {
+    Current().NewEmptyMmp();
+}
+void TForm1::N16Click() {
+    Current().NewDirectory();
+}
+void TForm1::N8Click() {
+    Current().StartNotepad();
+}
+void TForm1::N18Click() {
+    Current().OpenHelp();
+}
+
+void TForm1::N9Click() {
+    Current().RunOperation(panels::FilesPanel::OP_COPY);
+}
+void TForm1::F61Click() {
+    Current().RunOperation(panels::FilesPanel::OP_MOVE);
+}
+void TForm1::F81Click() {
+    context_.useRecycleBin = true;
+    Current().RunOperation(panels::FilesPanel::OP_DELETE);
+}
+void TForm1::SHIFTF8SHIFTDEL1Click() {
+    context_.useRecycleBin = false;
+    Current().RunOperation(panels::FilesPanel::OP_DELETE);
+}
+void TForm1::N10Click() {
+    Current().RunOperation(panels::FilesPanel::OP_TRANSLATE);
+}
+void TForm1::Alpha2Click() {
+    Current().RunOperation(panels::FilesPanel::OP_EXTRACT_ALPHA);
+}
+
+void TForm1::SetNameDialogs(TCreateCatalog* createCatalog, TCreateEmptyMMP* createEmptyMmp) {
+    // Each dialog hands its name over in its global text, empty when it was cancelled.
+    if (createCatalog)
+        context_.askDirectoryName = [createCatalog] {
+            TransDialog1.clear();
+            createCatalog->exec();
+            return TransDialog1;
+        };
+    else
+        context_.askDirectoryName = nullptr;
+    if (createEmptyMmp)
+        context_.askMmpName = [createEmptyMmp] {
+            TransDialog2.clear();
+            createEmptyMmp->exec();
+            return TransDialog2;
+        };
+    else
+        context_.askMmpName = nullptr;
 }
 
 void TForm1::SetDialogs(TForm2* form2, TSettings* settingsDialog, TAboutBox* aboutBox) {

@@ -4,6 +4,12 @@
 
 #include <memory>
 
+namespace texorel::panels {
+class TDialogOperationListImages;
+class TDialogOTLI;
+class TProgressTranscoding;
+}  // namespace texorel::panels
+
 namespace texorel::app {
 
 class TForm1;
@@ -11,10 +17,10 @@ class TForm2;
 class TCreateCatalog;
 class TSettings;
 class TCreateEmptyMMP;
-class TDialogOperationListImages;
 class TAboutBox;
-class TDialogOTLI;
-class TProgressTranscoding;
+using panels::TDialogOperationListImages;
+using panels::TDialogOTLI;
+using panels::TProgressTranscoding;
 
 struct ProgramForms {
     ProgramForms();
@@ -32,6 +38,10 @@ struct ProgramForms {
     std::unique_ptr<TAboutBox> AboutBox;
     std::unique_ptr<TDialogOTLI> DialogOTLI;
     std::unique_ptr<TProgressTranscoding> ProgressTranscoding;
+
+  private:
+    // Hands the transfer and translation windows to both panels (false takes them back).
+    void ConnectOperationWindows(bool connect);
 };
 
 }  // namespace texorel::app

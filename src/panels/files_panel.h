@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include "panels/panel_context.h"
 #include "panels/panel_controls.h"
 
+class QDialog;
 class QLineEdit;
 class QMouseEvent;
 class QToolButton;
@@ -32,6 +34,10 @@ class ChangeWatch;
 }
 
 namespace texorel::panels {
+
+class TDialogOperationListImages;
+class TDialogOTLI;
+class TProgressTranscoding;
 
 inline constexpr int kMaxDriveButtons = 40;
 
@@ -190,7 +196,88 @@ class FilesPanel : public QObject {
     const PanelControls& controls() const { return controls_; }
     PanelContext& context() const { return context_; }
 
+    // --- operation kinds ---
+    static constexpr int OP_MOVE = 1;
+    static constexpr int OP_COPY = 2;
+    static constexpr int OP_DELETE = 3;
+    static constexpr int OP_TRANSLATE = 1000;
+    static constexpr int OP_EXTRACT_ALPHA = 1001;
+
+    // --- shell operations ---
+    // Copies (OP_COPY), moves (OP_MOVE) or deletes (OP_DELETE; to the trash when
+    // context.useRecycleBin) files and directories, asking and reporting as the window program
+    // does; the target is a directory path ending in "\" (unused for OP_DELETE).
+    void ShellFileOperation(int kind, const std::vector<std::string>& sources,
+                            const std::string& target);
+
+    // --- operation dispatch ---
+    // The marked rows (the cursor row when none is marked) go to DispatchOperation with the
+    // other panel's path as target; nothing happens when only ".." was marked.
+    void RunOperation(int kind);
+    // Hands the sources to the shell operation, the direct MMP transfer or deletion, or the
+    // translation, after the first source, the target and the kind; then unmarks this panel and
+    // refreshes both. Refused while the translation's progress window shows.
+    void DispatchOperation(int kind, const std::vector<std::string>& sources,
+                           const std::string& target);
+    // Copies, moves (OP_COPY, OP_MOVE) MMP images into the MMP file `target` ("DEST.mmp::") or
+    // deletes them (OP_DELETE) from their file, after the transfer question.
+    void TransferMmpImages(const std::vector<std::string>& sources, const std::string& target,
+                           int kind);
+    // Packs the sources into the MMP file `target`, or unpacks them into the directory `target`,
+    // after the translation question, with the progress window up meanwhile.
+    void TranslateImages(const std::vector<std::string>& sources, const std::string& target,
+                         bool extractAlpha);
+    // The windows the operations show; null ones make TransferMmpImages and TranslateImages do
+    // nothing.
+    struct OperationWindows {
+        TDialogOperationListImages* transferQuestion = nullptr;
+        TDialogOTLI* translateQuestion = nullptr;
+        TProgressTranscoding* progress = nullptr;
+    };
+    void SetOperationWindows(const OperationWindows& windows) { operationWindows_ = windows; }
+    // Shows a dialog modally and gives its result; the default runs exec() (tests replace it).
+    using ModalRunner = std::function<int(QDialog&)>;
+    void SetModalRunner(ModalRunner run) { modalRunner_ = std::move(run); }
+    // A message box of the operations: caption, text, buttons and the default button; gives the
+    // button chosen. The default is a message box owned by the main window (tests replace it).
+    using OperationMessageBox = std::function<QMessageBox::StandardButton(
+        const QString&, const QString&, QMessageBox::StandardButtons, QMessageBox::StandardButton)>;
+    void SetOperationMessageBox(OperationMessageBox box) { operationMessageBox_ = std::move(box); }
+    // Told the coding confirmed in the translation question (8, 24 or 32), after it was stored
+    // in the settings: the main form writes it to the settings file and checks its menu item.
+    void SetTargetBitsChosen(std::function<void(std::int32_t)> chosen) {
+        targetBitsChosen_ = std::move(chosen);
+    }
+    bool ProgressShowing() const { return progressShowing_ && progressShowing_(); }
+
+    // --- shell commands ---
+    // Opens the cursor row: a directory or ".." in the panel, a container as a virtual
+    // directory, an executable program by starting it, any other file with the desktop's
+    // associated application (a message box when that fails). Inside a container only ".."
+    // opens.
+    void OpenObject();
+    // Asks for a name (context.askDirectoryName) and makes that directory in the panel's
+    // directory, with the cursor on it; an existing name or a failure is reported.
+    void NewDirectory();
+    // Asks for a name (context.askMmpName) and writes an MMP file without images there, with the
+    // cursor on it; asks before an existing file is overwritten and reports a failure.
+    void NewEmptyMmp();
+    // Starts the desktop's text editor without a file.
+    void StartNotepad();
+    // Opens the help page of the current language in the browser; nothing when it is missing.
+    void OpenHelp();
+
   private:
+    // Operation dispatch helpers.
+    int RunModal(QDialog& dialog);
+    QMessageBox::StandardButton AskOperation(const QString& caption, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton);
+    OperationWindows operationWindows_;
+    ModalRunner modalRunner_;
+    OperationMessageBox operationMessageBox_;
+    std::function<void(std::int32_t)> targetBitsChosen_;
+
     // Drawing helpers.
     void DrawCursorFrame(bool dotted);
     void HalfResized();
@@ -237,13 +324,12 @@ class FilesPanel : public QObject {
     void HeaderMouseMove(int index, const QMouseEvent& event);
     void HeaderMouseUp(int index);
     std::int32_t VisibleRows() const;
-    // Hooks of features that a click or a drag starts but that are not here yet: the delayed
-    // inline rename after a click on the cursor row, the drag of the marked rows, and the
-    // opening of a file through the desktop. They do nothing for now.
+    // The delayed inline rename that a click on the cursor row starts.
     void RenameClickPressed(bool onCursorRow);
     void RenameClickReleased();
+    // The drag of the marked rows, which a move with the left button held starts; it does
+    // nothing yet.
     void BeginRowsDrag();
-    void OpenWithDesktop(std::int32_t row);
 
     bool upHeld_ = false;
     bool downHeld_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QSize>
+#include <QString>
 
 #include "fileops/alpha_mask_list.h"
 #include "imaging/string_node.h"
@@ -45,6 +46,36 @@ struct PanelContext {
     // Asks the user for another drive when the one clicked holds no medium: 2 when the user
     // cancels, otherwise the chosen drive's letter in the low byte. Unset, the click is refused.
     std::function<int()> chooseDrive;
+
+    // --- the dialogs and desktop calls of the shell commands (tests replace them) ---
+    // A message box: caption, text, an optional longer text shown on request, the icon (a
+    // QMessageBox::Icon value), the buttons and the default button (QMessageBox::StandardButton
+    // values).
+    struct MessageRequest {
+        QString caption;
+        QString text;
+        QString details;
+        int icon = 0;
+        int buttons = 0;
+        int defaultButton = 0;
+    };
+    // Shows the box and returns the button pressed. Unset, a modal QMessageBox is shown.
+    std::function<int(const MessageRequest&)> messageBox;
+    // The names entered in the new-directory and new-MMP dialogs, empty when cancelled. The main
+    // form sets them; unset, the commands make nothing.
+    std::function<std::string()> askDirectoryName;
+    std::function<std::string()> askMmpName;
+    // Opens a native file with the desktop's associated application; false when none took it.
+    // Unset, QDesktopServices opens it.
+    std::function<bool(const std::string& nativePath)> openWithDesktop;
+    // Starts a program detached (program, arguments, working directory); false when it could
+    // not be started. Unset, QProcess starts it.
+    std::function<bool(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& workingDirectory)>
+        startProgram;
+    // The native path of the help page for a language row, "" when there is none. The main form
+    // sets it; unset, help opens nothing.
+    std::function<std::string(int language)> helpFilePath;
 
     FilesPanel* Active() const { return panelTable[activePanel == 1 ? 1 : 0]; }
 };

@@ -170,18 +170,8 @@ void FilesPanel::RowsMouseUp(int x, int y, bool shift) {
 
 void FilesPanel::RowsDoubleClick() {
     // Qt reports the second press of a double click as the double click itself, so no further
-    // press arrives that would have to be ignored. The open of the cursor row follows.
-    MakeActive();
-    const std::int32_t row = cursorRow_;
-    if (row < 0 || row >= rowCount()) return;
-    // Inside a container only "..", row 0, can be opened.
-    if (inContainer_ && row != 0) return;
-    if (rows_[static_cast<std::size_t>(row)].type == places::kDirectoryType) {
-        OpenRow(row);
-        return;
-    }
-    if (EnterContainer(row)) return;
-    OpenWithDesktop(row);
+    // press arrives that would have to be ignored. The cursor row is opened.
+    OpenObject();
 }
 
 void FilesPanel::RenameClickPressed(bool onCursorRow) {
@@ -198,7 +188,5 @@ void FilesPanel::RenameClickReleased() {
 }
 
 void FilesPanel::BeginRowsDrag() {}
-
-void FilesPanel::OpenWithDesktop(std::int32_t /*row*/) {}
 
 }  // namespace texorel::panels

@@ -11,15 +11,15 @@
 #include "app/application.h"
 #include "app/create_catalog.h"
 #include "app/create_empty_mmp.h"
-#include "app/dialog_operation_list_images.h"
-#include "app/dialog_otli.h"
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/program_directory.h"
 #include "app/program_forms.h"
-#include "app/progress_transcoding.h"
 #include "app/settings_dialog.h"
 #include "app_fixture.h"
+#include "panels/dialog_operation_list_images.h"
+#include "panels/dialog_otli.h"
+#include "panels/progress_transcoding.h"
 #include "support/widget_app.h"
 
 namespace texorel::test {

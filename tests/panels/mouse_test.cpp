@@ -397,8 +397,15 @@ TEST_F(Mouse, ADoubleClickOpensDirectoriesAndContainersAndGoesUp) {
     doubleClick(rowOf(".."));
     EXPECT_EQ(panel.path(), "C:\\");
     EXPECT_EQ(panel.rows()[static_cast<std::size_t>(panel.cursorRow())].name, "Maps");
+    // A file goes to the desktop's application for it.
+    std::vector<std::string> opened;
+    host().context().openWithDesktop = [&](const std::string& native) {
+        opened.push_back(native);
+        return true;
+    };
     doubleClick(rowOf("plain"));
     EXPECT_EQ(panel.path(), "C:\\");
+    EXPECT_EQ(opened, std::vector<std::string>{TempDrives::Native("C:\\plain.txt")});
     // The click after a double click is an ordinary click again.
     Press(box, RowPoint(0));
     Release(box, RowPoint(0));

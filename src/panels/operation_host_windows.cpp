@@ -1,0 +1,152 @@
+#include "panels/operation_host_windows.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "panels/operation_texts.h"
+#include "panels/progress_transcoding.h"
+#include "places/object_path.h"
+
+namespace texorel::panels {
+namespace {
+
+enum TextId {
+    kTheFile = 14,
+    kTitle = 30,
+    kError = 41,
+    kDoesExist = 43,
+    kOverwriteFile = 51,
+    kOf = 73,
+    kNotCreated = 80,
+    kTheImage = 96,
+    kOverwriteImage = 97,
+    kDecodeError = 101,
+    kAccessDenied = 102,
+    kPacked = 152,
+    kUnpacked = 153,
+    kCancelTranslation = 154,
+    kRenamed = 155,
+};
+
+QString Path(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+}  // namespace
+
+WindowsOperationHost::WindowsOperationHost(const texts::StringTable& texts,
+                                           TProgressTranscoding* progress, bool packing, Box box)
+    : texts_(texts), progress_(progress), packing_(packing), box_(std::move(box)) {}
+
+QString WindowsOperationHost::Text(int id) const {
+    return TableText(texts_, id);
+}
+
+void WindowsOperationHost::ShowCounts(std::size_t done, std::size_t total, std::size_t renamed) {
+    progress_->Label1->setText(QString::number(done) + Text(kOf) + QString::number(total) +
+                               QStringLiteral(" ") + Text(packing_ ? kPacked : kUnpacked));
+    progress_->Label3->setText(QString::number(renamed) + Text(kRenamed));
+}
+
+void WindowsOperationHost::Started(std::size_t total) {
+    if (!progress_) return;
+    progress_->Tag = 0;
+    progress_->ProgressBar1->setValue(0);
+    ShowCounts(0, total, 0);
+    progress_->Label2->clear();
+    progress_->Button1->setText(Text(kCancelTranslation));
+    progress_->show();
+    progress_->raise();
+}
+
+void WindowsOperationHost::Advanced(std::size_t done, std::size_t total, std::size_t renamed) {
+    if (!progress_) return;
+    ShowCounts(done, total, renamed);
+    const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
+    progress_->ProgressBar1->setValue(percent);
+    progress_->Label2->setText(QString::number(percent) + QStringLiteral(" %"));
+}
+
+bool WindowsOperationHost::CancelRequested() {
+    if (!progress_) return false;
+    // The window repaints and its Cancel button and Esc are served here, between images.
+    QCoreApplication::processEvents();
+    return progress_->Tag != 0;
+}
+
+QString WindowsOperationHost::ProblemText(const translate::Problem& problem) const {
+    switch (problem.kind) {
+        case translate::ProblemKind::DecodeFailed:
+            return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !");
+        case translate::ProblemKind::SourceUnreadable:
+            return Text(kAccessDenied) + Path(problem.path) + QStringLiteral(" !");
+        case translate::ProblemKind::WriteFailed:
+        case translate::ProblemKind::NameTooLong:
+            return Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
+        case translate::ProblemKind::TargetUnreadable:
+            break;
+    }
+    return Text(kError) + Text(kAccessDenied) + QStringLiteral("\n") + Path(problem.path);
+}
+
+translate::Answer WindowsOperationHost::Ask(const translate::Problem& problem) {
+    // Abort, the button that stops the run, is the default.
+    const QMessageBox::StandardButton answer =
+        box_(Text(kTitle), ProblemText(problem),
+             QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort);
+    if (answer == QMessageBox::Retry) return translate::Answer::Retry;
+    if (answer == QMessageBox::Ignore) return translate::Answer::Ignore;
+    return translate::Answer::Abort;
+}
+
+void WindowsOperationHost::Report(const translate::Problem& problem) {
+    box_(Text(kTitle), ProblemText(problem), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool WindowsOperationHost::ConfirmReplace(const std::string& path, bool image) {
+    const QString text = Text(image ? kTheImage : kTheFile) + Path(path) + Text(kDoesExist) +
+                         QStringLiteral("\n") + Text(image ? kOverwriteImage : kOverwriteFile) +
+                         QStringLiteral(" ?");
+    return box_(Text(kTitle), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
+    QString text = Text(kError);
+    switch (problem.kind) {
+        case translate::EditProblemKind::CopyFailed:
+            text += Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
+            break;
+        case translate::EditProblemKind::DeleteFailed:
+            text += Text(kTheFile) + Path(problem.path) + Text(kAccessDenied);
+            break;
+        case translate::EditProblemKind::RenameFailed:
+        case translate::EditProblemKind::NameRejected: {
+            const std::string& path = problem.kind == translate::EditProblemKind::NameRejected
+                                          ? problem.target
+                                          : problem.path;
+            const bool image = places::HasInnerPart(problem.path);
+            text += Text(image ? kTheImage : kTheFile) + Path(path) + Text(kNotCreated);
+            break;
+        }
+    }
+    box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages,
+                                    const std::string& destination) {
+    if (sourceImages.empty()) return;
+    // Each image as it stands in the destination: "DEST.mmp::name".
+    std::string file = destination;
+    if (!places::HasInnerPart(file)) file += "::";
+    QString text;
+    for (const std::string& source : sourceImages) {
+        if (!text.isEmpty()) text += QStringLiteral("\n");
+        text += Text(kTheImage) + Path(file + places::InnerPart(source)) + Text(kDoesExist);
+    }
+    box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace texorel::panels
