@@ -21,9 +21,13 @@
 #include "panels/row_style.h"
 #include "places/listing_rows.h"
 #include "places/object_path.h"
+#include "texts/text_ids.h"
 #include "translate/rename.h"
 
 namespace texorel::panels {
+
+using namespace texts::ids;
+
 namespace {
 
 // The editor opens after this many steps of renameTimer (50 ms each) following the release.
@@ -32,17 +36,6 @@ constexpr std::int32_t kRenameTicks = 13;
 constexpr int kEditorLeft = 18;
 // ... and this far below the top of its row in the rows area.
 constexpr int kEditorTopOffset = 2;
-
-enum TextId {
-    kTheFile = 14,
-    kTitle = 30,
-    kError = 41,
-    kDoesExist = 43,
-    kOverwriteFile = 51,
-    kNotCreated = 80,
-    kTheImage = 96,
-    kOverwriteImage = 97,
-};
 
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;

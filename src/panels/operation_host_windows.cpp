@@ -8,27 +8,13 @@
 #include "panels/operation_texts.h"
 #include "panels/progress_transcoding.h"
 #include "places/object_path.h"
+#include "texts/text_ids.h"
 
 namespace texorel::panels {
-namespace {
 
-enum TextId {
-    kTheFile = 14,
-    kTitle = 30,
-    kError = 41,
-    kDoesExist = 43,
-    kOverwriteFile = 51,
-    kOf = 73,
-    kNotCreated = 80,
-    kTheImage = 96,
-    kOverwriteImage = 97,
-    kDecodeError = 101,
-    kAccessDenied = 102,
-    kPacked = 152,
-    kUnpacked = 153,
-    kCancelTranslation = 154,
-    kRenamed = 155,
-};
+using namespace texts::ids;
+
+namespace {
 
 QString Path(const std::string& path) {
     return QString::fromStdString(path);
@@ -45,7 +31,7 @@ QString WindowsOperationHost::Text(int id) const {
 }
 
 void WindowsOperationHost::ShowCounts(std::size_t done, std::size_t total, std::size_t renamed) {
-    progress_->Label1->setText(QString::number(done) + Text(kOf) + QString::number(total) +
+    progress_->Label1->setText(QString::number(done) + Text(kSpaceOf) + QString::number(total) +
                                QStringLiteral(" ") + Text(packing_ ? kPacked : kUnpacked));
     progress_->Label3->setText(QString::number(renamed) + Text(kRenamed));
 }

@@ -23,8 +23,11 @@
 #include "places/object_path.h"
 #include "platform/drive_map.h"
 #include "platform/drive_space.h"
+#include "texts/text_ids.h"
 
 namespace texorel::panels {
+
+using namespace texts::ids;
 
 namespace {
 
@@ -37,19 +40,6 @@ constexpr int kMinThumbHeight = 12;
 const char* const kEllipsis = ".. ";
 
 // Text ids of the status and free-space lines.
-enum TextId {
-    kOnTheDevice = 72,
-    kSpaceOf = 73,
-    kKbytes = 74,
-    kFree = 75,
-    kOf = 89,
-    kIn = 90,
-    kFileOne = 91,
-    kFileMany = 92,
-    kSelected = 93,
-    kImageOne = 94,
-    kImageMany = 95,
-};
 
 bool Letter(const std::string& flags, std::size_t index) {
     return index < flags.size() && flags[index] == 'Y';
