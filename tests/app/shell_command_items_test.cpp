@@ -18,27 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An environment variable set for as long as the object lives.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST_F(AppTest, ShellCommandItemsRunTheirCommandsOnTheCurrentPanel) {
     MakeFile("C:\\Left\\x.txt");
     MakeFile("C:\\Work\\y.txt");
@@ -47,7 +26,7 @@ TEST_F(AppTest, ShellCommandItemsRunTheirCommandsOnTheCurrentPanel) {
     fs::create_directories(data.path() + "/texorel/help");
     std::ofstream(data.path() + "/texorel/help/" + app::HelpFileName(1)) << "<html></html>";
     std::ofstream(data.path() + "/texorel/help/" + app::HelpFileName(0)) << "<html></html>";
-    const EnvVar dataHome("XDG_DATA_HOME", data.path());
+    const ScopedEnv dataHome("XDG_DATA_HOME", data.path());
 
     WriteSettings("[Window1State]\nPathP1=C:\\Left\\\nPathP2=C:\\Work\\\nNactP=1\n");
     auto form = Start();
@@ -85,7 +64,7 @@ TEST_F(AppTest, ShellCommandItemsRunTheirCommandsOnTheCurrentPanel) {
     std::ofstream(editor) << "#!/bin/sh\n";
     fs::permissions(editor, fs::perms::owner_all);
     {
-        const EnvVar path("PATH", bin.path());
+        const ScopedEnv path("PATH", bin.path());
         form->menu().N8->trigger();
     }
     ASSERT_EQ(started.size(), 1u);

@@ -16,6 +16,7 @@ namespace texorel::fileops {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 using test::TempDrives;
 
 std::string N(const std::string& programPath) {
@@ -316,25 +317,6 @@ TEST(ShellOperation, CancelStopsWithoutCutFiles) {
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(PartialFiles(drives), 0);
 }
-
-// Environment variables set for one test and restored afterwards.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ShellOperation, RecycleMovesToTheTrashLinksAsLinks) {
     TempDrives drives;

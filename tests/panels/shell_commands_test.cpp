@@ -38,26 +38,6 @@ bool Exists(const std::string& program) {
     return fs::exists(fs::symlink_status(TempDrives::Native(program)));
 }
 
-class EnvVar {
-  public:
-    EnvVar(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class ShellCommands : public ::testing::Test {
   protected:
     // Both panels on their paths, the left one active, every box and desktop call recorded.
@@ -190,8 +170,8 @@ TEST_F(ShellCommands, ADirectoryIsNeverCopiedIntoItselfButASiblingWithALongerNam
 TEST_F(ShellCommands, DeleteForGoodAndToTheTrashAskTheirOwnQuestionOnce) {
     File("C:\\gone\\a.txt");
     File("C:\\junk.txt", "junk");
-    const EnvVar home("HOME", drives_.path());
-    const EnvVar data("XDG_DATA_HOME", drives_.path() + "/data");
+    const ScopedEnv home("HOME", drives_.path());
+    const ScopedEnv data("XDG_DATA_HOME", drives_.path() + "/data");
     FilesPanel& panel = Show("C:\\");
 
     panel.context().useRecycleBin = false;
