@@ -52,6 +52,9 @@ void TForm1::ConnectMenu() {
     on(menu_.N10, &TForm1::N10Click);
     on(menu_.Alpha2, &TForm1::Alpha2Click);
     context_.helpFilePath = [](int language) { return HelpFilePath(language); };
+    context_.fileFilterChanged = [this](bool showAll) {
+        (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
+    };
 }
 
 void TForm1::ApplyLanguage() {
@@ -104,13 +107,8 @@ void TForm1::SetTargetBits(std::int32_t bits) {
 }
 
 void TForm1::SetFileFilter(bool showAll) {
-    context_.settings.ShowAllFiles = showAll;
-    panels::FilesPanel& current = Current();
-    context_.forceRelist = true;
-    current.Refresh(0);
-    context_.forceRelist = true;
-    if (current.Other()) current.Other()->Refresh(0);
-    (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
+    // The panel tells fileFilterChanged, which moves the check mark.
+    Current().ShowFiles(showAll);
 }
 
 void TForm1::N6Click() {

@@ -98,6 +98,7 @@ FilesPanel::FilesPanel(int panelIndex, const PanelControls& controls, PanelConte
     if (controls_.paintBox)
         connect(controls_.paintBox, &PaintBox::PaintRequested, this, [this] { ScrollBy(0); });
     HookMouse();
+    InstallKeyHook();
 }
 
 FilesPanel::~FilesPanel() {

@@ -161,9 +161,10 @@ class FilesPanel : public QObject {
     // Closes the editor without renaming and shows the cursor frame again; nothing when closed.
     void CancelInlineRename();
     // Enter in the editor: renames the cursor row's object to the edited text (asking before
-    // replacing another object), closes the editor and refreshes both panels. A text of a
-    // leading dot and no other dot keeps the editor open and renames nothing.
-    void CommitInlineRename();
+    // replacing another object), closes the editor and refreshes both panels; true once the
+    // editor is closed. A text of a leading dot and no other dot keeps the editor open and
+    // renames nothing (false).
+    bool CommitInlineRename();
     // One step of renameTimer (50 ms): the editor opens 13 steps after a click on the cursor row
     // was released, unless the mouse left the row, the program lost the focus or a drag entered.
     void RenameTimerTick();
@@ -178,6 +179,42 @@ class FilesPanel : public QObject {
     void SetRenameErrorReport(std::function<void(const QString&, const QString&)> tell) {
         renameErrorReport_ = std::move(tell);
     }
+
+    // --- drag and drop ---
+    // The data format of a drag of panel rows: the process id and the source panel's index,
+    // "<pid> <index>", so that a drop finds its source panel also without Qt's drag source and a
+    // drag from another process is refused.
+    static constexpr const char* kRowsDragFormat = "application/x-texorel-panel-rows";
+    // How a drag that has begun is run: given the QDrag (as its QObject). The default runs
+    // QDrag::exec; tests replace it so that no platform drag loop starts.
+    using DragRunner = std::function<void(QObject& drag)>;
+    void SetDragRunner(DragRunner run) { dragRunner_ = std::move(run); }
+    // The drop state of this panel as the receiving one: the paths being dragged, the
+    // destination under the mouse, whether a drop there is accepted, and the four corners of
+    // the last frame drawn around a target row.
+    const std::vector<std::string>& dragList() const { return dragList_; }
+    const std::string& dropTarget() const { return dropTarget_; }
+    bool dropAccepted() const { return dropAccepted_; }
+    const std::array<QPoint, 4>& dropFrame() const { return dropFrame_; }
+    // --- end of drag and drop ---
+
+    // --- key map ---
+    // A key message as the key hook sees it: a press or a release (anything else is Other), the
+    // Qt key code and the repeat count.
+    struct AppMessage {
+        enum class Kind { KeyDown, KeyUp, Other };
+        Kind kind = Kind::Other;
+        int key = 0;
+        int repeatCount = 1;
+    };
+    // The panel's key hook: interprets one message for this panel by the modifier flags of the
+    // context and the panel's state, and sets handled when the key must not reach a window.
+    // True when the dispatch is cancelled: the other panel's hook does not see the message.
+    bool HandleAppMessage(const AppMessage& message, bool& handled);
+    // Shows all files (true) or only the objects of translation, from the first row of this panel
+    // and then of the other one, and tells context.fileFilterChanged.
+    void ShowFiles(bool showAll);
+    // --- end of key map ---
 
     // --- read access for the main form, the commands and the tests ---
     int panelIndex() const { return panelIndex_; }
@@ -327,9 +364,33 @@ class FilesPanel : public QObject {
     // The delayed inline rename that a click on the cursor row starts.
     void RenameClickPressed(bool onCursorRow);
     void RenameClickReleased();
-    // The drag of the marked rows, which a move with the left button held starts; it does
-    // nothing yet.
+    // --- drag and drop (private) ---
+    // The drag of the marked rows, which a move with the left button held starts once the
+    // mouse is 7 pixels away from the press.
     void BeginRowsDrag();
+    // A press on the rows: a left press is where a drag may start from.
+    void RememberDragPress(int x, int y, Qt::MouseButton button);
+    // Drag enter, move and leave and the drop on the rows paint box; false for other events.
+    bool RowsDragEvent(QEvent& event);
+    // Enter (enter true) or move at height y of the paint box: the drop target and the frame.
+    void RowsDragOver(bool enter, FilesPanel* source, int y);
+    // The white lines over the last frame drawn.
+    void EraseDropFrame();
+    // What a drop does, after the platform's drag has ended.
+    void FinishDrop(bool accepted, const std::vector<std::string>& sources,
+                    const std::string& target);
+    // The panel of panelTable that the drag data names; null for data of another process or
+    // data that is no drag of panel rows.
+    FilesPanel* DragSourcePanel(const QEvent& event) const;
+    DragRunner dragRunner_;
+    int dragPressX_ = 0;
+    int dragPressY_ = 0;
+    bool dragPressArmed_ = false;
+    std::vector<std::string> dragList_;
+    std::string dropTarget_;
+    bool dropAccepted_ = false;
+    std::array<QPoint, 4> dropFrame_{};
+    // --- end of drag and drop (private) ---
 
     bool upHeld_ = false;
     bool downHeld_ = false;
@@ -382,6 +443,16 @@ class FilesPanel : public QObject {
     void ShowWarning(const QString& caption, const QString& text) const;
     SaveFileDialog saveFileDialog_;
     WarningBox warningBox_;
+
+    // Key map helpers: the groups of keys without a modifier, with Shift alone and with Ctrl
+    // alone (each gives whether the dispatch is cancelled), Space on the cursor row, and the
+    // application-wide event filter that feeds HandleAppMessage.
+    bool PlainKey(const AppMessage& message, bool& handled);
+    bool RenameEditorKey(const AppMessage& message, bool& handled);
+    void ShiftKey(int key, bool& handled);
+    bool CtrlKey(int key, bool& handled);
+    void SpaceKey();
+    void InstallKeyHook();
 
     // Inline rename helpers.
     // Attaches renameTimer to its step and the double click of the rows to the rename (once).

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
@@ -37,74 +37,30 @@ constexpr int kEditorLeft = 18;
 // ... and this far below the top of its row in the rows area.
 constexpr int kEditorTopOffset = 2;
 
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// Enter and Esc of the edit box, its focus changes: Enter commits, Esc cancels, losing the focus
-// to another control closes it. Every other key goes to the edit box.
+// The focus changes of the edit box: it selects its text when it takes the focus, and losing the
+// focus to another control closes it. Its Enter and Esc are served by the panel's key hook.
 class RenameEditorFilter : public QObject {
   public:
-    struct Actions {
-        std::function<void()> commit;
-        std::function<void()> cancel;
-        std::function<void()> left;
-    };
-
-    RenameEditorFilter(QLineEdit* editor, Actions actions)
-        : QObject(editor), editor_(editor), actions_(std::move(actions)) {}
+    RenameEditorFilter(QLineEdit* editor, std::function<void()> left)
+        : QObject(editor), editor_(editor), left_(std::move(left)) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::ShortcutOverride:
-                // Enter and Esc belong to the edit box, not to a shortcut of the window.
-                if (Plain(*static_cast<QKeyEvent*>(event)) != 0) {
-                    event->accept();
-                    return true;
-                }
-                break;
-            case QEvent::KeyPress: {
-                const int key = Plain(*static_cast<QKeyEvent*>(event));
-                if (IsEnter(key)) {
-                    actions_.commit();
-                    return true;
-                }
-                if (key == Qt::Key_Escape) {
-                    actions_.cancel();
-                    return true;
-                }
-                break;
-            }
-            case QEvent::FocusIn:
-                // After the edit box's own focus handling, which may place the text cursor.
-                QTimer::singleShot(0, editor_, &QLineEdit::selectAll);
-                break;
-            case QEvent::FocusOut: {
-                // A popup (the edit box's own menu) or another window of the desktop coming to
-                // the front leaves the editor open, as it keeps its place in the window.
-                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-                    actions_.left();
-                break;
-            }
-            default:
-                break;
+        if (event->type() == QEvent::FocusIn) {
+            // After the edit box's own focus handling, which may place the text cursor.
+            QTimer::singleShot(0, editor_, &QLineEdit::selectAll);
+        } else if (event->type() == QEvent::FocusOut) {
+            // A popup (the edit box's own menu) or another window of the desktop coming to the
+            // front leaves the editor open, as it keeps its place in the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
-    // Enter or Esc pressed once without a modifier (the keypad's Enter counts), or 0.
-    static int Plain(const QKeyEvent& key) {
-        if (key.isAutoRepeat()) return 0;
-        if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return 0;
-        const int code = key.key();
-        return IsEnter(code) || code == Qt::Key_Escape ? code : 0;
-    }
-
     QLineEdit* editor_;
-    Actions actions_;
+    std::function<void()> left_;
 };
 
 // The rename's questions and reports, in the panel's texts and through the panel's boxes.
@@ -197,27 +153,16 @@ void FilesPanel::BeginInlineRename() {
     // no panel.
     const QPointer<FilesPanel> self(this);
     const QPointer<QLineEdit> guard(editor);
-    RenameEditorFilter::Actions actions;
-    actions.commit = [self] {
-        if (self) self->CommitInlineRename();
-    };
-    actions.cancel = [self] {
-        if (!self) return;
-        self->CancelInlineRename();
-        self->Refresh(self->topRow_);
-        if (self->other_) self->other_->Refresh(self->other_->topRow_);
-        self->Focus();
-    };
     // Looked at once the focus has settled: the focus may come back (a dialog of the program
     // closing), or the editor may already be closed by what took the focus.
-    actions.left = [self, guard] {
+    auto left = [self, guard] {
         if (!self) return;
         QTimer::singleShot(0, self, [self, guard] {
             if (self && guard && guard == self->renameEditor_ && !guard->hasFocus())
                 self->RenameEditorLeft();
         });
     };
-    editor->installEventFilter(new RenameEditorFilter(editor, std::move(actions)));
+    editor->installEventFilter(new RenameEditorFilter(editor, std::move(left)));
 
     renameEditor_ = editor;
     editor->show();
@@ -242,12 +187,12 @@ void FilesPanel::RenameEditorLeft() {
     if (context_.activePanel == panelIndex_) Focus();
 }
 
-void FilesPanel::CommitInlineRename() {
-    if (!renameEditor_ || renameCommitting_) return;
+bool FilesPanel::CommitInlineRename() {
+    if (!renameEditor_ || renameCommitting_) return false;
     const std::string text = renameEditor_->text().toStdString();
     if (!text.empty()) {
         // A leading dot with no other dot would be an extension without a name.
-        if (text.front() == '.' && text.find('.', 1) == std::string::npos) return;
+        if (text.front() == '.' && text.find('.', 1) == std::string::npos) return false;
         const std::string newPath = path_ + text;
         PanelRenameHost host(
             context_.texts,
@@ -268,6 +213,7 @@ void FilesPanel::CommitInlineRename() {
     Refresh(topRow_);
     if (other_) other_->Refresh(other_->topRow_);
     Focus();
+    return true;
 }
 
 bool FilesPanel::AskRename(const QString& caption, const QString& text) {

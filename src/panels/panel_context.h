@@ -47,6 +47,19 @@ struct PanelContext {
     // cancels, otherwise the chosen drive's letter in the low byte. Unset, the click is refused.
     std::function<int()> chooseDrive;
 
+    // --- the key hooks of the panels ---
+    // Whether Shift, Ctrl or Alt is held, as the hooks saw their presses and releases.
+    bool shiftDown = false;
+    bool ctrlDown = false;
+    bool altDown = false;
+    // The key event whose dispatch a hook cancelled while letting the key through, and the index
+    // of that hook's panel: the hooks that run after it leave that event alone.
+    const void* cancelledKeyEvent = nullptr;
+    int cancelledKeyBy = -1;
+    // Told when a panel switched between all files (true) and the objects of translation; the
+    // main form moves its menu check mark.
+    std::function<void(bool showAll)> fileFilterChanged;
+
     // --- the dialogs and desktop calls of the shell commands (tests replace them) ---
     // A message box: caption, text, an optional longer text shown on request, the icon (a
     // QMessageBox::Icon value), the buttons and the default button (QMessageBox::StandardButton

@@ -35,6 +35,9 @@ void FilesPanel::HookMouse() {
     if (PaintBox* box = controls_.paintBox) {
         // Moves without a button keep mouseX and mouseY current as well.
         box->setMouseTracking(true);
+        // Drags of rows end on either panel's paint box.
+        box->setAcceptDrops(true);
+        box->installEventFilter(this);
         connect(box, &PaintBox::MousePressed, this, [this](QMouseEvent* event) {
             const QPoint at = event->position().toPoint();
             RowsMouseDown(at.x(), at.y(), event->button(), Shift(*event));
@@ -64,6 +67,7 @@ void FilesPanel::HookMouse() {
 
 bool FilesPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == controls_.paintBox && RowsDragEvent(*event)) return true;
     if (!IsMouseEvent(type)) return QObject::eventFilter(watched, event);
     const auto& mouse = *static_cast<QMouseEvent*>(event);
     if (watched == controls_.scrollThumb) return ThumbMouse(type, mouse);
@@ -85,7 +89,8 @@ bool FilesPanel::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FilesPanel::RowsMouseDown(int /*x*/, int y, Qt::MouseButton button, bool shift) {
+void FilesPanel::RowsMouseDown(int x, int y, Qt::MouseButton button, bool shift) {
+    RememberDragPress(x, y, button);
     lastShift_ = shift;
     MakeActive();
     UpdatePathLine();
@@ -186,7 +191,5 @@ void FilesPanel::RenameClickPressed(bool onCursorRow) {
 void FilesPanel::RenameClickReleased() {
     if (!renameCancelled_) renameArmed_ = true;
 }
-
-void FilesPanel::BeginRowsDrag() {}
 
 }  // namespace texorel::panels

@@ -365,6 +365,12 @@ void FilesPanel::StartNotepad() {
         StartProgramDefault(context_, program.toStdString(), {}, {});
         return;
     }
+    const bool russian = context_.texts.gv == texts::kLanguageRussian;
+    Warn(context_, OwnerWindow(controls_), Q(context_.texts.Text(41)),
+         russian ? QStringLiteral("Текстовый редактор не найден. Установите, например, gedit, "
+                                  "kate или mousepad.")
+                 : QStringLiteral("No text editor found. Install one, for example gedit, kate "
+                                  "or mousepad."));
 }
 
 void FilesPanel::OpenHelp() {

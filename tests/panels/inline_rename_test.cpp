@@ -58,8 +58,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
 }
 
 void Key(QWidget* widget, int key) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
+    test::Chord(*widget, key);
 }
 
 class InlineRename : public ::testing::Test {
