@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "app/resource_icon_style.h"
+
 // The resources live in a static library, whose initialiser the linker may leave out; the macro
 // must be used outside any namespace.
 static void RegisterResources() {
@@ -15,6 +17,8 @@ static void RegisterResources() {
 namespace texorel::app {
 
 TexorelApplication::TexorelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Before any widget: the menu bar and the rows ask the style for its pictures.
+    InstallResourceIconStyle();
     setWindowIcon(ProgramIcon());
     setDesktopFileName(QStringLiteral("texorel"));
 }

@@ -14,6 +14,8 @@ PaintBox::PaintBox(const QString& objectName, QWidget* parent) : QWidget(parent)
 
 QImage& PaintBox::Canvas() {
     FitCanvas();
+    // Drawing into the visible box does what the drawing put off was waiting for.
+    if (isVisible()) drawingDue_ = false;
     update();
     return canvas_;
 }
@@ -28,6 +30,12 @@ bool PaintBox::FitCanvas() {
 
 void PaintBox::paintEvent(QPaintEvent* event) {
     FitCanvas();
+    // Nothing has drawn the rows since the box was shown (the window's first paint usually
+    // does): they are drawn now, before the canvas is shown.
+    if (drawingDue_) {
+        drawingDue_ = false;
+        emit PaintRequested();
+    }
     QPainter painter(this);
     painter.drawImage(event->rect(), canvas_, event->rect());
 }
@@ -38,9 +46,9 @@ void PaintBox::resizeEvent(QResizeEvent*) {
 }
 
 void PaintBox::showEvent(QShowEvent*) {
-    if (!drawingDue_) return;
-    drawingDue_ = false;
-    emit PaintRequested();
+    // The drawing put off while hidden waits for the first paint: the window's own first paint
+    // draws the rows too, and drawing them here as well would draw them twice.
+    if (drawingDue_) update();
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) {

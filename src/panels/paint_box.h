@@ -24,12 +24,13 @@ class PaintBox : public QWidget {
 
     // Drawing while the widget cannot be seen is put off until it is shown: a window shown for
     // the first time goes through several sizes, and each would otherwise draw every row. The
-    // panel calls this instead of drawing; showing the widget then asks for one redraw.
+    // panel calls this instead of drawing; unless something draws into the canvas once the
+    // widget is visible, its first paint then asks for one redraw.
     void PutOffDrawing() { drawingDue_ = true; }
 
   signals:
-    // The widget changed its size (the canvas starts white), or it was shown with drawing put
-    // off: the panel must be drawn again.
+    // The widget changed its size (the canvas starts white), or it is painted for the first
+    // time since it was shown with drawing put off: the panel must be drawn again.
     void PaintRequested();
     void MousePressed(QMouseEvent* event);
     void MouseMoved(QMouseEvent* event);
