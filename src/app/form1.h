@@ -139,9 +139,6 @@ class TForm1 : public QMainWindow {
     void FormCreate();
     void FormDestroy();
     void CheckTargetBits();
-    // ShowAllFiles := showAll, both panels listed again from their first row, the matching
-    // menu item checked.
-    void SetFileFilter(bool showAll);
     void SetTargetBits(std::int32_t bits);
     panels::FilesPanel& Current() const;
 

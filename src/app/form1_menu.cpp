@@ -106,11 +106,6 @@ void TForm1::SetTargetBits(std::int32_t bits) {
     CheckTargetBits();
 }
 
-void TForm1::SetFileFilter(bool showAll) {
-    // The panel tells fileFilterChanged, which moves the check mark.
-    Current().ShowFiles(showAll);
-}
-
 void TForm1::N6Click() {
     context_.texts.gv = texts::kLanguageEnglish;
     ApplyLanguage();
@@ -133,11 +128,12 @@ void TForm1::N321Click() {
     SetTargetBits(32);
 }
 
+// The panel tells fileFilterChanged, which moves the check mark.
 void TForm1::F122Click() {
-    SetFileFilter(false);
+    Current().ShowFiles(false);
 }
 void TForm1::N20Click() {
-    SetFileFilter(true);
+    Current().ShowFiles(true);
 }
 
 void TForm1::CTRLA1Click() {

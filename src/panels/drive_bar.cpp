@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "panels/files_panel.h"
+#include "panels/text_case.h"
 #include "places/object_exists.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
@@ -21,13 +22,6 @@ constexpr int kGrid = 27;
 constexpr int kButtonSide = 25;
 // The result of the drive chooser when the user cancels it.
 constexpr int kChooseDriveCancelled = 2;
-
-bool SameRoot(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
 
 // The root of the drive a program path is on ("C:\" for "c:\Work\"); "" for any other text.
 std::string RootOf(const std::string& path) {
@@ -128,9 +122,9 @@ void FilesPanel::RebuildDriveBar() {
         SelectFirstReadyDrive();
     }
 
-    const auto found =
-        std::find_if(drives_.begin(), drives_.end(),
-                     [this](const std::string& root) { return SameRoot(root, driveRoot_); });
+    const auto found = std::find_if(
+        drives_.begin(), drives_.end(),
+        [this](const std::string& root) { return EqualsIgnoringCase(root, driveRoot_); });
     if (found != drives_.end() && platform::DriveReady(driveRoot_)) {
         // The button that is down always names the panel's drive, so that a refused click
         // brings back the right one.
@@ -196,9 +190,9 @@ void FilesPanel::DriveClick(int index) {
         // The bar may have been rebuilt while the chooser was open: the button is looked up
         // by its drive. A drive that has no button (yet) is taken all the same; the refresh
         // below rebuilds the bar and puts its button down.
-        const auto found =
-            std::find_if(drives_.begin(), drives_.end(),
-                         [&chosen](const std::string& r) { return SameRoot(r, *chosen); });
+        const auto found = std::find_if(
+            drives_.begin(), drives_.end(),
+            [&chosen](const std::string& r) { return EqualsIgnoringCase(r, *chosen); });
         if (found != drives_.end()) {
             driveIndex_ = static_cast<int>(found - drives_.begin());
             PutDriveButtonDown(driveIndex_);
@@ -212,7 +206,8 @@ void FilesPanel::DriveClick(int index) {
         driveRoot_ = root;
     }
 
-    if (other_ && SameRoot(driveRoot_, other_->driveRoot_) && places::ObjectExists(other_->path_)) {
+    if (other_ && EqualsIgnoringCase(driveRoot_, other_->driveRoot_) &&
+        places::ObjectExists(other_->path_)) {
         path_ = other_->path_;
     } else {
         path_ = driveRoot_;

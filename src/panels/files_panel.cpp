@@ -16,6 +16,7 @@
 
 #include "panels/header_cell.h"
 #include "panels/paint_box.h"
+#include "panels/text_case.h"
 #include "places/container_listing.h"
 #include "places/directory_reader.h"
 #include "places/frame_names.h"
@@ -31,13 +32,6 @@ constexpr int kColumns = 5;
 
 bool IsDirectoryType(const std::string& type) {
     return type == places::kDirectoryType;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // Runs a callback for one kind of event of a watched widget (a click on a label, a resize of a
@@ -348,7 +342,7 @@ bool FilesPanel::EnterContainer(std::int32_t row) {
     std::string full = RowPath(row);
     const std::int64_t count =
         places::ContainerCount(full, places::FrameDimensionOf(context_.settings.typeN_));
-    const bool entered = EqualsIgnoringCase(item.type, "MMP") ? count >= 0 : count > 1;
+    const bool entered = IsMmpType(item.type) ? count >= 0 : count > 1;
     if (!entered) return false;
     full += "::";
     if (!places::ObjectExists(full)) return false;

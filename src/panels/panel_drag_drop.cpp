@@ -24,6 +24,7 @@
 
 #include "panels/files_panel.h"
 #include "panels/paint_box.h"
+#include "panels/text_case.h"
 #include "places/listing_rows.h"
 #include "places/object_path.h"
 
@@ -34,11 +35,6 @@ namespace {
 constexpr int kDragThreshold = 7;
 // Drag data of panel rows is "<pid> <index>": anything longer is no such data.
 constexpr qsizetype kMaxDragData = 64;
-
-bool IsMmpType(std::string_view type) {
-    return type.size() == 3 && (type[0] == 'M' || type[0] == 'm') &&
-           (type[1] == 'M' || type[1] == 'm') && (type[2] == 'P' || type[2] == 'p');
-}
 
 // True when `target` lies inside the dragged object `source`: the source's text occurs in it
 // (letter case as it stands) and ends there at a step of the path — the end of the target, a

@@ -15,6 +15,7 @@
 #include "mmp/paths.h"
 #include "panels/files_panel.h"
 #include "panels/paint_box.h"
+#include "panels/text_case.h"
 #include "places/frame_names.h"
 #include "places/listing_rows.h"
 #include "places/mask_list.h"
@@ -32,10 +33,7 @@ constexpr std::uint32_t kAlphaFlag = 0x40000;
 bool EndsWithMmp(std::string_view path) {
     constexpr std::string_view kMmp = ".MMP";
     if (path.size() < kMmp.size()) return false;
-    const std::string_view tail = path.substr(path.size() - kMmp.size());
-    return std::equal(tail.begin(), tail.end(), kMmp.begin(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
+    return EqualsIgnoringCase(path.substr(path.size() - kMmp.size()), kMmp);
 }
 
 std::int32_t ClampToInt32(std::int64_t value) {

@@ -23,6 +23,7 @@
 #include "fileops/shell_operation.h"
 #include "mmp/editing.h"
 #include "panels/files_panel.h"
+#include "panels/text_case.h"
 #include "places/listing_rows.h"
 #include "places/object_exists.h"
 #include "places/object_path.h"
@@ -207,10 +208,6 @@ void ReportFailures(PanelContext& context, QWidget* owner,
          failures.size() > kShown ? details.trimmed() : QString());
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 void FilesPanel::ShellFileOperation(int kind, const std::vector<std::string>& sources,
@@ -343,7 +340,7 @@ void FilesPanel::NewEmptyMmp() {
                 const std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
                 for (std::int32_t row = 0; row < rowCount(); ++row) {
                     const PanelRow& item = rows_[static_cast<std::size_t>(row)];
-                    if (EqualNoCase(item.name, stem) && EqualNoCase(item.type, "MMP")) {
+                    if (item.name == stem && IsMmpType(item.type)) {
                         MoveCursorTo(row);
                         break;
                     }
