@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -26,18 +27,21 @@ using panels::FilesPanel;
 const fs::path kFixtures = TEXOREL_FIXTURES;
 
 // Waits for the modal window of the type that a command opens and hands it to `act`, which closes
-// it; a window that does not come is failed, and whatever else is modal is closed.
+// it. A loaded machine may take many seconds to show a real file dialog, so the watch stays until
+// the window comes; one that never comes is failed after 90 s, closing whatever else is modal,
+// well inside the test's time limit.
 template <typename Window, typename Act>
 void WhenShown(Act act) {
     auto* timer = new QTimer();
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* window = qobject_cast<Window*>(modal)) {
             timer->deleteLater();
             timer->stop();
             act(*window);
-        } else if (++*tries > 500) {
+        } else if (clock->elapsed() > 90000) {
             timer->deleteLater();
             timer->stop();
             ADD_FAILURE() << "the expected window did not open";
