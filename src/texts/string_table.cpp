@@ -145,9 +145,6 @@ constexpr TextPair kTexts[] = {
      "Do you really want delete the selected files(directories) ?"},
 };
 
-// Ids 0 to 180 are filled; the ids not listed above are never shown and stay empty.
-constexpr int kFilledIds = 181;
-
 }  // namespace
 
 const std::string& StringTable::Text(int id) const {
@@ -160,7 +157,7 @@ const std::string& StringTable::Text(int id) const {
 
 void FillStringTable(StringTable& table) {
     for (auto& row : table.masstringc) {
-        for (int id = 0; id < kFilledIds; ++id)
+        for (int id = 0; id < kTextIds; ++id)
             row[static_cast<std::size_t>(id)].clear();
     }
     for (const TextPair& text : kTexts) {

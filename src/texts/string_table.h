@@ -14,7 +14,7 @@ inline constexpr int kLanguageEnglish = 1;
 inline constexpr int kTextIds = 500;
 
 struct StringTable {
-    // masstringc[language][id]; ids 0 to 180 are filled, the others stay empty.
+    // masstringc[language][id]; the ids of the program's texts are filled, the others stay empty.
     std::array<std::array<std::string, kTextIds>, 2> masstringc;
     // The current language row: 0 Russian, 1 English. A stored value other than 0 or 1 is taken
     // as English.
@@ -24,7 +24,7 @@ struct StringTable {
     const std::string& Text(int id) const;
 };
 
-// Fills ids 0 to 180 of both rows.
+// Fills both rows with the program's texts; every other id is left empty.
 void FillStringTable(StringTable& table);
 
 }  // namespace texorel::texts
