@@ -206,6 +206,7 @@ class FilesPanel : public QObject {
         Kind kind = Kind::Other;
         int key = 0;
         int repeatCount = 1;
+        bool keypad = false;  // the key is on the numeric keypad
     };
     // The panel's key hook: interprets one message for this panel by the modifier flags of the
     // context and the panel's state, and sets handled when the key must not reach a window.
@@ -215,6 +216,22 @@ class FilesPanel : public QObject {
     // and then of the other one, and tells context.fileFilterChanged.
     void ShowFiles(bool showAll);
     // --- end of key map ---
+
+    // --- marking by mask ---
+    // Marks (mark true) or unmarks the rows whose names match the masks of the text (as
+    // places::ParseNameMasks reads it): files and images by plain masks, directories by masks
+    // with a trailing "\"; ".." never. Redraws the rows and the status line; gives the number of
+    // rows that matched.
+    int MarkByMask(const std::string& masks, bool mark);
+    // Asks for the masks (context.askMarkMask) and marks or unmarks by them; nothing when the
+    // question is cancelled or the panel has no rows.
+    void AskMarkByMask(bool mark);
+    // Unmarks every marked row and marks every other one, ".." excepted; redraws.
+    void InvertMarks();
+    // The keypad's "+", "-" and "*": mark by a mask, unmark by a mask, invert the marks. False
+    // for any other key.
+    bool KeypadMarkKey(int key);
+    // --- end of marking by mask ---
 
     // --- read access for the main form, the commands and the tests ---
     int panelIndex() const { return panelIndex_; }

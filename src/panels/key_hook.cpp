@@ -77,6 +77,7 @@ class KeyHook : public QObject {
                                                 : FilesPanel::AppMessage::Kind::KeyUp;
         message.key = key.key();
         message.repeatCount = key.count();
+        message.keypad = key.modifiers().testFlag(Qt::KeypadModifier);
         bool handled = false;
         const QPointer<FilesPanel> alive(panel_);
         const bool cancel = panel_->HandleAppMessage(message, handled);

@@ -73,6 +73,12 @@ bool FilesPanel::PlainKey(const AppMessage& message, bool& handled) {
     if (renameEditor_ && renameEditor_->hasFocus()) return RenameEditorKey(message, handled);
 
     const int key = message.key;
+    // The keypad's +, - and * mark by a mask, unmark by a mask and invert the marks; the same
+    // characters elsewhere on the keyboard are left alone.
+    if (message.keypad && cursorShown_ && message.repeatCount < 2 && KeypadMarkKey(key)) {
+        handled = true;
+        return false;
+    }
     const bool hasRows = !rows_.empty();
     if (cursorShown_ && message.repeatCount < 2) {
         switch (key) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct PanelContext {
     // form sets them; unset, the commands make nothing.
     std::function<std::string()> askDirectoryName;
     std::function<std::string()> askMmpName;
+    // The masks typed to mark rows (mark true) or to unmark them; nothing when the question was
+    // cancelled. The main form sets it; unset, nothing is asked and nothing marked.
+    std::function<std::optional<std::string>(bool mark)> askMarkMask;
     // Opens a native file with the desktop's associated application; false when none took it.
     // Unset, QDesktopServices opens it.
     std::function<bool(const std::string& nativePath)> openWithDesktop;
