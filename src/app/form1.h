@@ -28,6 +28,7 @@ class TAboutBox;
 class TCreateCatalog;
 class TCreateEmptyMMP;
 class TForm2;
+class TMarkMask;
 class TSettings;
 
 class TForm1 : public QMainWindow {
@@ -111,6 +112,13 @@ class TForm1 : public QMainWindow {
     void SHIFTF8SHIFTDEL1Click();
     void N10Click();
     void Alpha2Click();
+    // Marking on the current panel: by masks asked for, unmarking by masks, inverting.
+    void SelectMask1Click();
+    void UnselectMask1Click();
+    void InvertMarks1Click();
+    // The dialog that asks for the masks of SelectMask1, UnselectMask1 and the keypad's + and -
+    // (null takes it back; without it they mark nothing).
+    void SetMarkMaskDialog(TMarkMask* markMask);
     // The dialogs that ask for the names of a new directory and a new MMP file, shown modally by
     // N16 and MMP2 (null takes them back; without them the commands make nothing).
     void SetNameDialogs(TCreateCatalog* createCatalog, TCreateEmptyMMP* createEmptyMmp);

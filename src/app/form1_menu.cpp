@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/help_files.h"
+#include "app/mark_mask_dialog.h"
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
 #include "panels/files_panel.h"
@@ -51,6 +52,9 @@ void TForm1::ConnectMenu() {
     on(menu_.SHIFTF8SHIFTDEL1, &TForm1::SHIFTF8SHIFTDEL1Click);
     on(menu_.N10, &TForm1::N10Click);
     on(menu_.Alpha2, &TForm1::Alpha2Click);
+    on(menu_.SelectMask1, &TForm1::SelectMask1Click);
+    on(menu_.UnselectMask1, &TForm1::UnselectMask1Click);
+    on(menu_.InvertMarks1, &TForm1::InvertMarks1Click);
     context_.helpFilePath = [](int language) { return HelpFilePath(language); };
     context_.fileFilterChanged = [this](bool showAll) {
         (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
@@ -223,6 +227,23 @@ void TForm1::N10Click() {
 }
 void TForm1::Alpha2Click() {
     Current().RunOperation(panels::FilesPanel::OP_EXTRACT_ALPHA);
+}
+
+void TForm1::SelectMask1Click() {
+    Current().AskMarkByMask(true);
+}
+void TForm1::UnselectMask1Click() {
+    Current().AskMarkByMask(false);
+}
+void TForm1::InvertMarks1Click() {
+    Current().InvertMarks();
+}
+
+void TForm1::SetMarkMaskDialog(TMarkMask* markMask) {
+    if (markMask)
+        context_.askMarkMask = [markMask](bool mark) { return markMask->Ask(mark); };
+    else
+        context_.askMarkMask = nullptr;
 }
 
 void TForm1::SetNameDialogs(TCreateCatalog* createCatalog, TCreateEmptyMMP* createEmptyMmp) {

@@ -93,6 +93,9 @@ constexpr Caption kCaptions[] = {
     {nullptr, &MainMenu::N18, 166},
     {nullptr, &MainMenu::N19, 167},
     {nullptr, &MainMenu::N27, 168},
+    {nullptr, &MainMenu::SelectMask1, 290},
+    {nullptr, &MainMenu::UnselectMask1, 291},
+    {nullptr, &MainMenu::InvertMarks1, 292},
 };
 
 }  // namespace
@@ -129,6 +132,9 @@ MainMenu BuildMainMenu(QMainWindow* window) {
     m.CTRLA1 = AddItem(m.N2, "CTRLA1");
     m.F111 = AddItem(m.N2, "F111");
     m.F121 = AddItem(m.N2, "F121");
+    m.SelectMask1 = AddItem(m.N2, "SelectMask1");
+    m.UnselectMask1 = AddItem(m.N2, "UnselectMask1");
+    m.InvertMarks1 = AddItem(m.N2, "InvertMarks1");
     m.N25 = AddSeparator(m.N2, "N25");
     m.CTRLU1 = AddItem(m.N2, "CTRLU1");
     m.CTRLF31 = AddItem(m.N2, "CTRLF31");

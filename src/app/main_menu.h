@@ -41,6 +41,10 @@ struct MainMenu {
     QAction* CTRLA1 = nullptr;
     QAction* F111 = nullptr;
     QAction* F121 = nullptr;
+    // Marking by masks (Num +), unmarking by masks (Num -), inverting the marks (Num *).
+    QAction* SelectMask1 = nullptr;
+    QAction* UnselectMask1 = nullptr;
+    QAction* InvertMarks1 = nullptr;
     QAction* N25 = nullptr;  // separator
     QAction* CTRLU1 = nullptr;
     QAction* CTRLF31 = nullptr;

@@ -5,6 +5,7 @@
 #include "app/create_empty_mmp.h"
 #include "app/form1.h"
 #include "app/form2.h"
+#include "app/mark_mask_dialog.h"
 #include "app/settings_dialog.h"
 #include "panels/dialog_operation_list_images.h"
 #include "panels/dialog_otli.h"
@@ -24,9 +25,11 @@ ProgramForms::ProgramForms()
           std::make_unique<TDialogOperationListImages>(Form1->context().texts)),
       AboutBox(std::make_unique<TAboutBox>()),
       DialogOTLI(std::make_unique<TDialogOTLI>(Form1->context().texts)),
-      ProgressTranscoding(std::make_unique<TProgressTranscoding>()) {
+      ProgressTranscoding(std::make_unique<TProgressTranscoding>()),
+      MarkMask(std::make_unique<TMarkMask>(Form1->context().texts)) {
     Form1->SetDialogs(Form2.get(), Settings.get(), AboutBox.get());
     Form1->SetNameDialogs(CreateCatalog.get(), CreateEmptyMMP.get());
+    Form1->SetMarkMaskDialog(MarkMask.get());
     ConnectOperationWindows(true);
 }
 
@@ -63,8 +66,10 @@ ProgramForms::~ProgramForms() {
     if (Form1) {
         Form1->SetDialogs(nullptr, nullptr, nullptr);
         Form1->SetNameDialogs(nullptr, nullptr);
+        Form1->SetMarkMaskDialog(nullptr);
         ConnectOperationWindows(false);
     }
+    MarkMask.reset();
     ProgressTranscoding.reset();
     DialogOTLI.reset();
     AboutBox.reset();

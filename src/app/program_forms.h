@@ -1,5 +1,5 @@
-// The nine windows of the program, created once at start-up in this order and kept until exit:
-// the main window Form1 (its creation runs the start-up sequence) and eight hidden dialogs.
+// The ten windows of the program, created once at start-up in this order and kept until exit:
+// the main window Form1 (its creation runs the start-up sequence) and nine hidden dialogs.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,7 @@ class TCreateCatalog;
 class TSettings;
 class TCreateEmptyMMP;
 class TAboutBox;
+class TMarkMask;
 using panels::TDialogOperationListImages;
 using panels::TDialogOTLI;
 using panels::TProgressTranscoding;
@@ -38,6 +39,8 @@ struct ProgramForms {
     std::unique_ptr<TAboutBox> AboutBox;
     std::unique_ptr<TDialogOTLI> DialogOTLI;
     std::unique_ptr<TProgressTranscoding> ProgressTranscoding;
+    // Asks for the masks to mark or unmark rows by.
+    std::unique_ptr<TMarkMask> MarkMask;
 
   private:
     // Hands the transfer and translation windows to both panels (false takes them back).

@@ -143,6 +143,14 @@ constexpr TextPair kTexts[] = {
     {179, "Переместить выбранные файлы (каталоги) в ", "Move selected files(directories) to "},
     {180, "Удалить выбранные файлы (каталоги) не помещая их в корзину ?",
      "Do you really want delete the selected files(directories) ?"},
+    {290, "Выделить по маске... (Num +)", "Select by mask... (Num +)"},
+    {291, "Снять выделение по маске... (Num -)", "Unselect by mask... (Num -)"},
+    {292, "Обратить выделение (Num *)", "Invert selection (Num *)"},
+    {293, "Выделить по маске (*.png; wall*; каталоги: *\\):",
+     "Select by mask (*.png; wall*; folders: *\\):"},
+    {294, "Снять выделение по маске (*.png; wall*; каталоги: *\\):",
+     "Unselect by mask (*.png; wall*; folders: *\\):"},
+    {295, "OK", "OK"},
 };
 
 }  // namespace
