@@ -26,18 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using panels::FilesPanel;
 
-void File(const std::string& program) {
-    const std::string native = TempDrives::Native(program);
-    fs::create_directories(fs::path(native).parent_path());
-    WriteBytes(native, {'x'});
-}
-
-void Mmp(const std::string& program, const std::vector<EntrySpec>& entries) {
-    const std::string native = TempDrives::Native(program);
-    fs::create_directories(fs::path(native).parent_path());
-    WriteBytes(native, MmpBytes(entries));
-}
-
 // The marked rows as "name.type" ("name" for a directory, an image or a file without a type).
 std::set<std::string> Marked(const FilesPanel& panel) {
     std::set<std::string> marked;
@@ -85,10 +73,11 @@ class MarkByMask : public ::testing::Test {
     void SetUp() override {
         for (const char* name :
              {"photo.png", "Wall_a.PNG", "wall_b.jpg", "readme", "notes.txt", "Текстура.png"})
-            File(std::string("C:\\Pics\\") + name);
+            TempDrives::Write(std::string("C:\\Pics\\") + name, {'x'});
         for (const char* name : {"Sub", "wallpapers", "Img.png"})
             fs::create_directories(TempDrives::Native(std::string("C:\\Pics\\") + name));
-        Mmp("C:\\Pics\\Maps.mmp", {{.name = "wall"}, {.name = "Wall2"}, {.name = "roof"}});
+        TempDrives::Write("C:\\Pics\\Maps.mmp",
+                          MmpBytes({{.name = "wall"}, {.name = "Wall2"}, {.name = "roof"}}));
         host_ = std::make_unique<PanelHost>();
         host_->context().askMarkMask = [this](bool mark) {
             asked_.push_back(mark);

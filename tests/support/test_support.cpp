@@ -40,6 +40,12 @@ std::string TempDrives::Native(const std::string& programPath) {
     return platform::NativePath(programPath).value();
 }
 
+void TempDrives::Write(const std::string& programPath, const std::vector<std::uint8_t>& bytes) {
+    const std::filesystem::path native = Native(programPath);
+    std::filesystem::create_directories(native.parent_path());
+    WriteBytes(native.string(), bytes);
+}
+
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value.c_str(), 1);

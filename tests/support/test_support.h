@@ -39,6 +39,8 @@ class TempDrives {
     const std::string& path() const { return dir_.path(); }
     // A program path as the native path it names.
     static std::string Native(const std::string& programPath);
+    // Writes a file at a program path, making its folders.
+    static void Write(const std::string& programPath, const std::vector<std::uint8_t>& bytes);
 
   private:
     TempDir dir_;
