@@ -43,7 +43,7 @@ TEST(StringTable, TextsKeepTheirBlanksAndQuotes) {
 }
 
 TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
-    const std::set<int> shown = {
+    std::set<int> shown = {
         14,  30,  41,  43,  51,  61,  62,  63,  64,  65,  66,  67,  70,  71,  72,  73,  74,
         75,  76,  77,  78,  79,  80,  81,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,
         93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
@@ -52,6 +52,8 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159, 160, 161, 162,
         163, 164, 165, 166, 167, 168, 169, 170, 171, 177, 178, 179, 180,
     };
+    // Marking by masks: the menu items, the dialog's two labels and its OK.
+    shown.insert({290, 291, 292, 293, 294, 295});
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {
