@@ -2,6 +2,7 @@
 // the panels goes through the panel's HandleAppMessage before any widget of it sees it.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -44,6 +45,9 @@ class KeyHook : public QObject {
         const QWidget* half = panel_->controls().half;
         const QWidget* top = WidgetOf(static_cast<QWindow*>(watched));
         if (!half || !top || top != half->window()) return false;
+        // The menu bar holds the focus while Alt alone has put it into its keyboard mode: the
+        // keys then walk its menus, once, and do not act on the panels as well.
+        if (qobject_cast<const QMenuBar*>(top->focusWidget())) return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (SystemKey(key)) return false;
 
