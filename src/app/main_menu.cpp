@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,10 +25,10 @@ QAction* AddItem(QMenu* menu, const char* name, QActionGroup* group = nullptr) {
     return action;
 }
 
+// A plain line: a separator with a text would be drawn as a section heading showing it.
 QAction* AddSeparator(QMenu* menu, const char* name) {
     QAction* separator = menu->addSeparator();
     separator->setObjectName(QString::fromLatin1(name));
-    separator->setText(QStringLiteral("-"));
     return separator;
 }
 
@@ -35,8 +38,27 @@ QMenu* Named(QMenu* menu, const char* name) {
     return menu;
 }
 
+// Qt leaves the menu bar in its keyboard mode when a menu of it closes by Esc: the bar keeps the
+// focus and an invisible current item, so the next Down would open that menu and Enter run an
+// item while the keys are meant for the panels. Once a menu of the bar has closed and no other
+// has opened in its place, the bar leaves that mode and gives the focus back.
+void LeaveKeyboardModeWhenClosed(QMenuBar* bar, QMenu* menu) {
+    QObject::connect(
+        menu, &QMenu::aboutToHide, bar,
+        [bar] {
+            if (QApplication::activePopupWidget()) return;  // another menu took over
+            if (!bar->activeAction() && bar->window()->focusWidget() != bar) return;
+            // Esc is how the bar itself leaves its keyboard mode and restores the focus.
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &escape);
+        },
+        Qt::QueuedConnection);
+}
+
 QMenu* AddMenu(QMenuBar* bar, const char* name) {
-    return Named(bar->addMenu(QString()), name);
+    QMenu* menu = Named(bar->addMenu(QString()), name);
+    LeaveKeyboardModeWhenClosed(bar, menu);
+    return menu;
 }
 
 QMenu* AddSubmenu(QMenu* parent, const char* name) {

@@ -200,16 +200,22 @@ class FilesPanel : public QObject {
 
     // --- key map ---
     // A key message as the key hook sees it: a press or a release (anything else is Other), the
-    // Qt key code and the repeat count.
+    // Qt key code, the repeat count, the modifiers held as the key event itself tells them, and
+    // the key's native scan code (the X keycode under X11, 0 when unknown), which names the
+    // physical key whatever the keyboard layout.
     struct AppMessage {
         enum class Kind { KeyDown, KeyUp, Other };
         Kind kind = Kind::Other;
         int key = 0;
         int repeatCount = 1;
+        bool shiftDown = false;
+        bool ctrlDown = false;
+        bool altDown = false;
+        std::uint32_t nativeScanCode = 0;
         bool keypad = false;  // the key is on the numeric keypad
     };
-    // The panel's key hook: interprets one message for this panel by the modifier flags of the
-    // context and the panel's state, and sets handled when the key must not reach a window.
+    // The panel's key hook: interprets one message for this panel by the modifiers it carries and
+    // the panel's state, and sets handled when the key must not reach a window.
     // True when the dispatch is cancelled: the other panel's hook does not see the message.
     bool HandleAppMessage(const AppMessage& message, bool& handled);
     // Shows all files (true) or only the objects of translation, from the first row of this panel

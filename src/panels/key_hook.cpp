@@ -1,14 +1,9 @@
-// The application-wide key hook of a panel: every key press and release that reaches a window of
-// the program goes through the panel's HandleAppMessage before any widget sees it.
+// The application-wide key hook of a panel: every key press and release that reaches the window of
+// the panels goes through the panel's HandleAppMessage before any widget of it sees it.
 #include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QFontDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QMenuBar>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,18 +20,8 @@ QWidget* WidgetOf(const QWindow* window) {
     return nullptr;
 }
 
-// Message boxes, the standard file and progress dialogs and popups (menus, lists, tips) run
-// their own loops, which the hooks do not see into: their keys are theirs.
-bool OwnLoopWindow(const QWidget* top) {
-    const Qt::WindowType type = top->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip) return true;
-    return qobject_cast<const QMessageBox*>(top) || qobject_cast<const QFileDialog*>(top) ||
-           qobject_cast<const QProgressDialog*>(top) || qobject_cast<const QInputDialog*>(top) ||
-           qobject_cast<const QColorDialog*>(top) || qobject_cast<const QFontDialog*>(top);
-}
-
 // A key with Alt held (Alt itself included) is a system key: menus and the window manager take
-// it, the hooks do not look at it, so Alt never sticks after Alt-Tab to another program.
+// it, the hooks do not look at it.
 bool SystemKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_Alt || key.key() == Qt::Key_AltGr ||
            (key.modifiers() & Qt::AltModifier);
@@ -49,19 +34,20 @@ class KeyHook : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::ApplicationDeactivate) {
-            // The releases of keys held while the program loses the keyboard go elsewhere.
-            PanelContext& context = panel_->context();
-            context.shiftDown = context.ctrlDown = context.altDown = false;
-            return false;
-        }
         // A key reaches its window first and only then the widget with the focus: looking at
         // the window alone sees each press once, and consuming it there keeps it from every
         // widget.
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType())
             return false;
+        // The panels' keys act in the window of the panels only. Every other window of the
+        // program (a dialog, a message box, a menu or list popup) keeps all its keys, Tab
+        // among them, for its own controls.
+        const QWidget* half = panel_->controls().half;
         const QWidget* top = WidgetOf(static_cast<QWindow*>(watched));
-        if (!top || OwnLoopWindow(top)) return false;
+        if (!half || !top || top != half->window()) return false;
+        // The menu bar holds the focus while Alt alone has put it into its keyboard mode: the
+        // keys then walk its menus, once, and do not act on the panels as well.
+        if (qobject_cast<const QMenuBar*>(top->focusWidget())) return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (SystemKey(key)) return false;
 
@@ -77,7 +63,14 @@ class KeyHook : public QObject {
                                                 : FilesPanel::AppMessage::Kind::KeyUp;
         message.key = key.key();
         message.repeatCount = key.count();
-        message.keypad = key.modifiers().testFlag(Qt::KeypadModifier);
+        // The modifiers as this event carries them, never as earlier presses and releases left
+        // them: a menu, a dialog or another program may have taken a release.
+        const Qt::KeyboardModifiers modifiers = key.modifiers();
+        message.shiftDown = modifiers.testFlag(Qt::ShiftModifier);
+        message.ctrlDown = modifiers.testFlag(Qt::ControlModifier);
+        message.altDown = modifiers.testFlag(Qt::AltModifier);
+        message.nativeScanCode = key.nativeScanCode();
+        message.keypad = modifiers.testFlag(Qt::KeypadModifier);
         bool handled = false;
         const QPointer<FilesPanel> alive(panel_);
         const bool cancel = panel_->HandleAppMessage(message, handled);
@@ -86,10 +79,6 @@ class KeyHook : public QObject {
             context.cancelledKeyEvent = event;
             context.cancelledKeyBy = panel_->panelIndex();
         }
-        // The releases stay consumed in the panels' own window only: in a dialog a button
-        // clicks on the release of Space.
-        const QWidget* half = panel_->controls().half;
-        if (handled && type == QEvent::KeyRelease && (!half || top != half->window())) return false;
         return handled;
     }
 

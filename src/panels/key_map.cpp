@@ -1,8 +1,11 @@
 // The keyboard map of a panel: which key, under which modifier and in which state of the panel,
 // runs which command, and which keys are consumed so that they never reach a window.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
+#include <QChar>
 #include <QCursor>
 #include <QLineEdit>
 
@@ -26,20 +29,34 @@ bool IsMark(const PanelRow& row) {
     return !row.flags.empty() && row.flags[0] == 'Y';
 }
 
+// The Latin letter of the physical key when the layout types another alphabet on it, so that
+// the Ctrl letter commands stay on their keys with a Cyrillic or Greek layout. Under X11 the
+// native scan code is the X keycode (the evdev code plus 8); any other key, a Latin letter (a
+// Latin layout moves the commands with its letters) and an unknown code stay as they are.
+int LatinLetterKey(int key, std::uint32_t scanCode) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;
+    if (key <= 0 || key > 0xFFFF || !QChar::isLetter(static_cast<char32_t>(key))) return key;
+    struct KeyRow {
+        std::uint32_t firstCode;
+        std::string_view letters;
+    };
+    static constexpr KeyRow kRows[] = {{24, "QWERTYUIOP"}, {38, "ASDFGHJKL"}, {52, "ZXCVBNM"}};
+    for (const KeyRow& row : kRows)
+        if (scanCode >= row.firstCode && scanCode - row.firstCode < row.letters.size())
+            return Qt::Key_A + (row.letters[scanCode - row.firstCode] - 'A');
+    return key;
+}
+
 }  // namespace
 
 bool FilesPanel::HandleAppMessage(const AppMessage& message, bool& handled) {
-    // Nothing is interpreted, and no modifier changes, while a translation runs.
+    // Nothing is interpreted while a translation runs.
     if (ProgressShowing()) {
         handled = false;
         return false;
     }
     const int key = message.key;
-    const bool modifierKey = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt;
     if (message.kind == AppMessage::Kind::KeyUp) {
-        if (key == Qt::Key_Shift) context_.shiftDown = false;
-        if (key == Qt::Key_Control) context_.ctrlDown = false;
-        if (key == Qt::Key_Alt) context_.altDown = false;
         handled = true;
         return false;
     }
@@ -47,23 +64,24 @@ bool FilesPanel::HandleAppMessage(const AppMessage& message, bool& handled) {
         handled = false;
         return false;
     }
-    if (modifierKey) {
-        if (key == Qt::Key_Shift) context_.shiftDown = true;
-        if (key == Qt::Key_Control) context_.ctrlDown = true;
-        if (key == Qt::Key_Alt) context_.altDown = true;
+    // Shift, Ctrl and Alt on their own do nothing. What counts is the state the event of each
+    // other key carries, so a release that a menu, a dialog or another program took cannot leave
+    // a modifier held.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) {
         handled = true;
         return false;
     }
 
-    const bool shift = context_.shiftDown;
-    const bool ctrl = context_.ctrlDown;
-    const bool alt = context_.altDown;
-    if (!shift && !ctrl && !alt) return PlainKey(message, handled);
-    if (shift && !ctrl && !alt) {
+    const bool shiftDown = message.shiftDown;
+    const bool ctrlDown = message.ctrlDown;
+    const bool altDown = message.altDown;
+    if (!shiftDown && !ctrlDown && !altDown) return PlainKey(message, handled);
+    if (shiftDown && !ctrlDown && !altDown) {
         if (cursorShown_) ShiftKey(key, handled);
         return false;
     }
-    if (ctrl && !shift && !alt) return CtrlKey(key, handled);
+    if (ctrlDown && !shiftDown && !altDown)
+        return CtrlKey(LatinLetterKey(key, message.nativeScanCode), handled);
     // Alt, or two or three modifiers: the key goes on to the window.
     handled = false;
     return false;
@@ -143,8 +161,7 @@ bool FilesPanel::PlainKey(const AppMessage& message, bool& handled) {
         if (key == Qt::Key_F12) UnselectAll();
     }
 
-    // Tab moves the focus frame to the other panel, once per press although both hooks see it,
-    // and also while a dialog of the program is in front.
+    // Tab moves the focus frame to the other panel, once per press although both hooks see it.
     if (key == Qt::Key_Tab) {
         FilesPanel* other = other_;
         if (other) {
@@ -189,7 +206,6 @@ void FilesPanel::ShiftKey(int key, bool& handled) {
     } else if (IsDelete(key)) {
         context_.useRecycleBin = false;
         RunOperation(OP_DELETE);
-        context_.shiftDown = context_.ctrlDown = context_.altDown = false;
         handled = true;
     }
 }
@@ -202,24 +218,17 @@ bool FilesPanel::CtrlKey(int key, bool& handled) {
         return true;
     }
     if (!cursorShown_) return false;
-    // The commands that open a window clear the modifiers: that window takes their releases.
-    const auto clearModifiers = [this] {
-        context_.shiftDown = context_.ctrlDown = context_.altDown = false;
-    };
     switch (key) {
         case Qt::Key_F5:
             RunOperation(OP_TRANSLATE);
-            clearModifiers();
             handled = true;
             break;
         case Qt::Key_N:
             NewEmptyMmp();
-            clearModifiers();
             handled = true;
             break;
         case Qt::Key_M:
             RunOperation(OP_EXTRACT_ALPHA);
-            clearModifiers();
             handled = true;
             break;
         case Qt::Key_R:
@@ -236,7 +245,6 @@ bool FilesPanel::CtrlKey(int key, bool& handled) {
             break;
         case Qt::Key_T:
             StartNotepad();
-            clearModifiers();
             handled = true;
             break;
         case Qt::Key_F11:

@@ -49,10 +49,6 @@ struct PanelContext {
     std::function<int()> chooseDrive;
 
     // --- the key hooks of the panels ---
-    // Whether Shift, Ctrl or Alt is held, as the hooks saw their presses and releases.
-    bool shiftDown = false;
-    bool ctrlDown = false;
-    bool altDown = false;
     // The key event whose dispatch a hook cancelled while letting the key through, and the index
     // of that hook's panel: the hooks that run after it leave that event alone.
     const void* cancelledKeyEvent = nullptr;

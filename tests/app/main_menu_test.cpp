@@ -69,9 +69,11 @@ TEST_F(AppTest, MenuHoldsEveryItemInOrderWithoutShortcuts) {
               (std::vector<std::string>{"N81", "N241", "N321"}));
     EXPECT_EQ(Names(MenuNamed(*form, "N5")->actions()), (std::vector<std::string>{"N6", "N7"}));
     EXPECT_EQ(Names(MenuNamed(*form, "N12")->actions()), (std::vector<std::string>{"N18", "N19"}));
-    for (const char* separator : {"N21", "N22", "N23", "N24", "N25", "N26"})
-        EXPECT_TRUE(bar->findChild<QAction*>(QString::fromLatin1(separator))->isSeparator())
-            << separator;
+    for (const char* name : {"N21", "N22", "N23", "N24", "N25", "N26"}) {
+        const QAction* separator = bar->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_TRUE(separator->isSeparator()) << name;
+        EXPECT_TRUE(separator->text().isEmpty()) << name;  // a line, no caption drawn
+    }
 
     for (const QAction* action : bar->findChildren<QAction*>()) {
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->objectName().toStdString();
@@ -234,6 +236,47 @@ TEST_F(AppTest, SortAndSwapItemsActOnTheCurrentPanel) {
     form->menu().CTRLU1->trigger();
     EXPECT_EQ(form->FP1()->path(), "D:\\Right\\");
     EXPECT_EQ(form->FP2()->path(), "C:\\Left\\");
+}
+
+// A menu closed by Esc hands the keys back to the panels: the menu bar neither keeps the focus
+// nor walks its menus and runs their items with the keys meant for the panels.
+TEST_F(AppTest, AMenuClosedByEscLeavesTheKeysToThePanels) {
+    for (const char* name : {"C:\\a.txt", "C:\\b.txt", "C:\\c.txt", "C:\\d.txt"})
+        MakeFile(name);
+    auto form = Start();
+    QMenuBar* bar = form->menu().MainMenu1;
+    QMenu* file = form->menu().N1;
+    panels::FilesPanel& left = *form->FP1();
+    ASSERT_EQ(form->context().activePanel, 0);
+    bool closed = false;
+    QObject::connect(form.get(), &app::TForm1::Closed, [&closed] { closed = true; });
+    std::vector<std::string> opened;
+    form->context().openWithDesktop = [&opened](const std::string& nativePath) {
+        opened.push_back(nativePath);
+        return true;
+    };
+
+    bar->setActiveAction(file->menuAction());  // the File menu opens, as by a click
+    ProcessEvents();
+    ASSERT_TRUE(file->isVisible());
+    KeyDown(*file, Qt::Key_Escape);
+    KeyUp(*file, Qt::Key_Escape);
+    ProcessEvents();
+    ASSERT_FALSE(file->isVisible());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_NE(form->focusWidget(), bar);
+
+    for (int key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        Chord(*form, key);
+    ProcessEvents();
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(left.cursorRow(), 3);
+    Chord(*form, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(opened.size(), 1u);  // Enter opened the cursor row's file
+    EXPECT_EQ(opened[0], TempDrives::Native("C:\\d.txt"));
 }
 
 TEST_F(AppTest, ExitItemClosesTheWindowAndRunsTheShutdown) {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -138,7 +141,6 @@ TEST_F(KeyMap, CtrlUSwapsThePathsOncePerPressWhicheverPanelHasTheFrame) {
         EXPECT_EQ(host_->left().path(), "D:\\Right\\");
         EXPECT_EQ(host_->right().path(), "C:\\Left\\");
         EXPECT_EQ(keys_->Reached(Qt::Key_U), 0);
-        EXPECT_FALSE(host_->context().ctrlDown);
     }
 }
 
@@ -228,8 +230,42 @@ TEST_F(KeyMap, OperationKeysAreConsumedOnlyWhenThePanelHasRows) {
     Press(Qt::Key_Delete, Qt::ShiftModifier);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_FALSE(host_->context().useRecycleBin);
-    EXPECT_FALSE(host_->context().shiftDown);
     EXPECT_EQ(keys_->Reached(Qt::Key_Delete), 0);
+}
+
+// The modifiers are those each key event carries. A press or release that another window took
+// (a menu, a dialog, another program) neither leaves a modifier held nor hides one.
+TEST_F(KeyMap, ModifiersComeFromEachKeyEventNotFromEarlierPresses) {
+    PutFile("C:\\Work\\a.png");
+    struct Case {
+        const char* what;
+        int lostKey;                         // pressed here, released in another window
+        Qt::KeyboardModifiers heldOnTheKey;  // what the key event of Delete says
+        bool toTrash;
+    };
+    const Case cases[] = {
+        {"Shift released in a menu", Qt::Key_Shift, Qt::NoModifier, true},
+        {"Ctrl released in a dialog", Qt::Key_Control, Qt::NoModifier, true},
+        {"Shift pressed in a menu", 0, Qt::ShiftModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilesPanel& panel = Show("C:\\Work\\", "D:\\");
+        panel.MoveCursorTo(Row(panel, "a"));
+        if (c.lostKey) KeyDown(host_->window(), c.lostKey);
+        boxes_.clear();
+        host_->context().useRecycleBin = !c.toTrash;
+        KeyDown(host_->window(), Qt::Key_Delete, c.heldOnTheKey);
+        KeyUp(host_->window(), Qt::Key_Delete, c.heldOnTheKey);
+        ProcessEvents();
+        ASSERT_EQ(boxes_.size(), 1u);  // the delete question, answered Cancel
+        EXPECT_EQ(host_->context().useRecycleBin, c.toTrash);
+        // F5 is a copy again, not a Shift- or Ctrl-F5.
+        boxes_.clear();
+        Press(Qt::Key_F5);
+        EXPECT_EQ(boxes_.size(), 1u);
+    }
+    EXPECT_TRUE(fs::exists(TempDrives::Native("C:\\Work\\a.png")));
 }
 
 TEST_F(KeyMap, NoKeyIsInterpretedWhileTheTranslationWindowShows) {
@@ -241,19 +277,15 @@ TEST_F(KeyMap, NoKeyIsInterpretedWhileTheTranslationWindowShows) {
         host_->panel(i).SetProgressShowing([&showing] { return showing; });
 
     KeyDown(host_->window(), Qt::Key_Shift);
-    ASSERT_TRUE(host_->context().shiftDown);
     showing = true;
     Press(Qt::Key_F5);
+    Press(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(keys_->Reached(Qt::Key_F5), 1);
-    // The release of Shift meanwhile is not seen: Shift stays held for the hooks.
+    EXPECT_EQ(keys_->Reached(Qt::Key_Delete), 1);
+    // The release of Shift meanwhile went unseen; the next F5 is a plain F5 all the same.
     KeyUp(host_->window(), Qt::Key_Shift, Qt::ShiftModifier);
     showing = false;
-    EXPECT_TRUE(host_->context().shiftDown);
-    Press(Qt::Key_F5);  // read as Shift-F5, which does nothing
-    EXPECT_TRUE(boxes_.empty());
-    Press(Qt::Key_Shift);
-    EXPECT_FALSE(host_->context().shiftDown);
     Press(Qt::Key_F5);
     EXPECT_EQ(boxes_.size(), 1u);
 }
@@ -285,7 +317,7 @@ TEST_F(KeyMap, CtrlKeysRunTheirCommandsAndAltKeysGoToTheWindow) {
     Press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(MarkedCount(panel), 1);  // the image file; ".." never
 
-    // Ctrl-T starts the editor and clears the modifiers at once, before Ctrl is released.
+    // Ctrl-T starts the editor, whose window may take the releases of T and Ctrl.
     const std::string bin = TempDrives::Native("D:\\bin");
     PutFile("D:\\bin\\gedit", "#!/bin/sh\n");
     fs::permissions(bin + "/gedit", fs::perms::owner_all);
@@ -294,22 +326,102 @@ TEST_F(KeyMap, CtrlKeysRunTheirCommandsAndAltKeysGoToTheWindow) {
     KeyDown(host_->window(), Qt::Key_T, Qt::ControlModifier);
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0], bin + "/gedit");
-    EXPECT_FALSE(host_->context().ctrlDown);
-    KeyUp(host_->window(), Qt::Key_T);
-    KeyUp(host_->window(), Qt::Key_Control);
     EXPECT_EQ(keys_->Reached(Qt::Key_T), 0);
 
     // Alt combinations belong to the window and its menu.
     Press(Qt::Key_F5, Qt::AltModifier);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(keys_->Reached(Qt::Key_F5), 1);
-    EXPECT_FALSE(host_->context().altDown);
 
     // Without any text editor installed Ctrl-T says so.
     const ScopedEnv nowhere("PATH", TempDrives::Native("D:\\"));
     Press(Qt::Key_T, Qt::ControlModifier);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].find("No text editor found"), std::string::npos);
+}
+
+// Ctrl and a letter key with a layout of another alphabet: the command of the physical key, as
+// the X keycode in the event names it.
+TEST_F(KeyMap, CtrlLetterCommandsFollowThePhysicalKeyUnderAnyLayout) {
+    fs::create_directories(TempDrives::Native("C:\\Left"));
+    PutFile("C:\\Left\\a.png");
+    fs::create_directories(TempDrives::Native("D:\\Right"));
+    const auto ctrlKey = [this](int key, quint32 scanCode) {
+        QWindow* window = host_->window().windowHandle();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, scanCode, 0, 0);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, scanCode, 0, 0);
+        QCoreApplication::sendEvent(window, &release);
+        ProcessEvents();
+    };
+    constexpr int kCyrillicGhe = 0x0413;  // on the U key of a Russian layout
+    constexpr int kCyrillicEf = 0x0424;   // on the A key
+    struct Case {
+        const char* what;
+        int key;
+        quint32 scanCode;
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"Cyrillic letter on the U key", kCyrillicGhe, 30, true},
+        {"Latin U on another key", Qt::Key_U, 33, true},
+        {"Cyrillic letter on the P key", kCyrillicGhe, 33, false},
+        {"Cyrillic letter, key unknown", kCyrillicGhe, 0, false},
+        {"Cyrillic letter on the Esc key", kCyrillicGhe, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilesPanel& panel = Show("C:\\Left\\", "D:\\Right\\");
+        ctrlKey(c.key, c.scanCode);
+        EXPECT_EQ(panel.path(), c.swaps ? "D:\\Right\\" : "C:\\Left\\");
+    }
+    // Ctrl and the A key marks the files.
+    FilesPanel& panel = Show("C:\\Left\\", "D:\\Right\\");
+    ctrlKey(kCyrillicEf, 38);
+    EXPECT_EQ(MarkedCount(panel), 1);
+}
+
+// Another window of the program in front keeps every key for its own controls: Tab moves its
+// focus, and neither the panels' frame nor their commands react.
+TEST_F(KeyMap, KeysOfAnotherWindowOfTheProgramAreLeftToIt) {
+    fs::create_directories(TempDrives::Native("C:\\Left"));
+    PutFile("C:\\Left\\a.png");
+    fs::create_directories(TempDrives::Native("D:\\Right"));
+    FilesPanel& panel = Show("C:\\Left\\", "D:\\Right\\");
+    panel.MoveCursorTo(Row(panel, "a"));
+    QDialog dialog(&host_->window());
+    auto* first = new QLineEdit(&dialog);
+    auto* second = new QLineEdit(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    dialog.show();
+    dialog.activateWindow();
+    first->setFocus();
+    ProcessEvents();
+
+    Chord(dialog, Qt::Key_Tab);
+    ProcessEvents();
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(keys_->Reached(Qt::Key_Tab), 1);
+    for (int key : {Qt::Key_Delete, Qt::Key_F5, Qt::Key_Insert, Qt::Key_Down})
+        Chord(dialog, key);
+    Chord(dialog, Qt::Key_U, Qt::ControlModifier);
+    Chord(dialog, Qt::Key_Delete, Qt::ShiftModifier);
+    ProcessEvents();
+    EXPECT_EQ(host_->context().activePanel, 0);
+    EXPECT_TRUE(panel.cursorShown());
+    EXPECT_EQ(panel.cursorRow(), Row(panel, "a"));
+    EXPECT_EQ(MarkedCount(panel), 0);
+    EXPECT_EQ(panel.path(), "C:\\Left\\");
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(keys_->Reached(Qt::Key_Delete), 2);
+    EXPECT_EQ(keys_->Reached(Qt::Key_U), 1);
+
+    // Back in the panels' window the keys act again.
+    dialog.hide();
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(host_->context().activePanel, 1);
 }
 
 TEST_F(KeyMap, F8OnMmpImagesGoesToTheImageDeletion) {
