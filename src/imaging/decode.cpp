@@ -1,6 +1,7 @@
 #include "imaging/decode.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -16,6 +17,21 @@ namespace {
 DecodeLimit& Limit() {
     static DecodeLimit limit;
     return limit;
+}
+
+platform::FailureReason& LastFailure() {
+    thread_local platform::FailureReason failure;
+    return failure;
+}
+
+// Remembers the refusal of an image beyond the limit for LastDecodeFailure.
+void RefuseTooLarge(const QSize& size) {
+    platform::FailureReason& failure = LastFailure();
+    failure.kind = platform::FailureReason::Kind::TooLarge;
+    failure.width = static_cast<std::uint32_t>(std::max(size.width(), 0));
+    failure.height = static_cast<std::uint32_t>(std::max(size.height(), 0));
+    failure.limitWidth = Limit().width;
+    failure.limitHeight = Limit().height;
 }
 
 bool WithinLimit(const QSize& size) {
@@ -53,10 +69,14 @@ void SetDecodeLimit(DecodeLimit limit) {
 DecodeLimit GetDecodeLimit() {
     return Limit();
 }
+platform::FailureReason LastDecodeFailure() {
+    return LastFailure();
+}
 
 int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dimension,
                     std::unique_ptr<ImageBuffer>& out) {
     out.reset();
+    LastFailure() = {};
     if (index < 0 || dimension < 0) return 1;
     // The first bytes answer the checks on the file's own claims, read once for all of them.
     const std::optional<FileHead> head = ReadFileHead(path);
@@ -70,14 +90,21 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     // The header's size is only a claim: it decides nothing but a refusal, and the reader may
     // allocate no more than the limit allows.
     const QSize claimed = reader->size();
-    if (claimed.isValid() && !WithinLimit(claimed)) return 1;
+    if (claimed.isValid() && !WithinLimit(claimed)) {
+        RefuseTooLarge(claimed);
+        return 1;
+    }
     // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
     if (!BmpPixelsPresent(*head)) return 1;
     const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
     reader->setAllocationLimit(static_cast<int>(
         std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
     QImage image = reader->read();
-    if (image.isNull() || !WithinLimit(image.size())) return 1;
+    if (image.isNull()) return 1;
+    if (!WithinLimit(image.size())) {
+        RefuseTooLarge(image.size());
+        return 1;
+    }
 
     // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
     const bool alpha = image.hasAlphaChannel() && DeclaredAlpha(*head) != false;

@@ -8,6 +8,7 @@
 #include "panels/operation_texts.h"
 #include "panels/progress_transcoding.h"
 #include "places/object_path.h"
+#include "texts/reason_text.h"
 #include "texts/text_ids.h"
 
 namespace texorel::panels {
@@ -62,19 +63,35 @@ bool WindowsOperationHost::CancelRequested() {
     return progress_->Tag != 0;
 }
 
+QString WindowsOperationHost::WithReason(QString text,
+                                         const platform::FailureReason& reason) const {
+    return QString::fromStdString(texts::WithReason(texts_, text.toStdString(), reason));
+}
+
 QString WindowsOperationHost::ProblemText(const translate::Problem& problem) const {
+    const QString reason = QString::fromStdString(texts::ReasonText(texts_, problem.reason));
+    const QString because = reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
     switch (problem.kind) {
         case translate::ProblemKind::DecodeFailed:
-            return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !");
+            return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !") + because;
         case translate::ProblemKind::SourceUnreadable:
-            return Text(kAccessDenied) + Path(problem.path) + QStringLiteral(" !");
+            // "File access denied" only where access is what failed: a damaged MMP file that
+            // holds the source image is an unpacking error with its reason.
+            if (problem.reason.kind == platform::FailureReason::Kind::MalformedMmp)
+                return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !") + because;
+            return Text(kAccessDenied) + Path(problem.path) + QStringLiteral(" !") + because;
         case translate::ProblemKind::WriteFailed:
         case translate::ProblemKind::NameTooLong:
-            return Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
+            return WithReason(
+                Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
+                problem.reason);
         case translate::ProblemKind::TargetUnreadable:
             break;
     }
-    return Text(kError) + Text(kAccessDenied) + QStringLiteral("\n") + Path(problem.path);
+    // The MMP file to pack into cannot be read: nothing is added to it.
+    if (reason.isEmpty())
+        return Text(kError) + Text(kAccessDenied) + QStringLiteral("\n") + Path(problem.path);
+    return Text(kError) + Text(kTheFile) + Path(problem.path) + Text(kCannotBeOpened) + reason;
 }
 
 translate::Answer WindowsOperationHost::Ask(const translate::Problem& problem) {
@@ -103,10 +120,13 @@ void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
     QString text = Text(kError);
     switch (problem.kind) {
         case translate::EditProblemKind::CopyFailed:
-            text += Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
+            text = WithReason(text + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
+                              problem.reason);
             break;
         case translate::EditProblemKind::DeleteFailed:
             text += Text(kTheFile) + Path(problem.path) + Text(kAccessDenied);
+            if (const std::string why = texts::ReasonText(texts_, problem.reason); !why.empty())
+                text += QStringLiteral("\n") + QString::fromStdString(why);
             break;
         case translate::EditProblemKind::RenameFailed:
         case translate::EditProblemKind::NameRejected: {
@@ -124,14 +144,16 @@ void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
 void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages,
                                     const std::string& destination) {
     if (sourceImages.empty()) return;
-    // Each image as it stands in the destination: "DEST.mmp::name".
+    // Each image that stayed, with the destination's image of its name: "DEST.mmp::name".
     std::string file = destination;
     if (!places::HasInnerPart(file)) file += "::";
     QString text;
     for (const std::string& source : sourceImages) {
-        if (!text.isEmpty()) text += QStringLiteral("\n");
-        text += Text(kTheImage) + Path(file + places::InnerPart(source)) + Text(kDoesExist);
+        text += Text(kTheImage) + Path(source) + Text(kStayedInSource) +
+                Path(file + places::InnerPart(source)) + QStringLiteral("\n");
     }
+    text +=
+        Text(kToReplaceTick) + QStringLiteral("\"") + Text(kReplaceImages) + QStringLiteral("\"");
     box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 

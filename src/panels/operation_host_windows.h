@@ -38,6 +38,8 @@ class WindowsOperationHost final : public translate::EditHost {
 
   private:
     QString Text(int id) const;
+    // `text`, then ": " and the reason in words when there is one.
+    QString WithReason(QString text, const platform::FailureReason& reason) const;
     // The message of a problem of the translation, built from the string table.
     QString ProblemText(const translate::Problem& problem) const;
     void ShowCounts(std::size_t done, std::size_t total, std::size_t renamed);

@@ -28,6 +28,9 @@
 #include "places/object_exists.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
+#include "texts/reason_text.h"
+#include "texts/text_ids.h"
+#include "translate/failure_reasons.h"
 
 namespace texorel::panels {
 namespace {
@@ -198,7 +201,7 @@ void ReportFailures(PanelContext& context, QWidget* owner,
     QString text;
     QString details;
     for (std::size_t i = 0; i < failures.size(); ++i) {
-        const QString line = Q(fileops::DescribeFailure(failures[i]));
+        const QString line = Q(fileops::DescribeFailure(failures[i], context.texts));
         if (i < kShown) text += line + "\n";
         details += line + "\n";
     }
@@ -243,6 +246,12 @@ void FilesPanel::OpenObject() {
         return;
     }
     if (EnterContainer(row)) return;
+    if (IsMmpType(rows_[static_cast<std::size_t>(row)].type)) {
+        // An MMP file is this program's own: one it cannot enter is reported with the reason,
+        // never handed to the desktop, which knows no application for it.
+        ReportUnopenableMmp(RowPath(row));
+        return;
+    }
 
     const auto fail = [this](const char* text) {
         ShowMessage(context_, nullptr,
@@ -270,6 +279,16 @@ void FilesPanel::OpenObject() {
     }
     if (!OpenWithDesktopDefault(context_, *file))
         fail("There is no application associated with the given filename extension");
+}
+
+void FilesPanel::ReportUnopenableMmp(const std::string& path) {
+    const auto& texts = context_.texts;
+    platform::FailureReason reason = translate::MmpFileProblem(path, false);
+    std::string why = texts::ReasonText(texts, reason);
+    if (why.empty()) why = texts.Text(texts::ids::kCannotOpenOrRead);
+    Warn(
+        context_, OwnerWindow(controls_), Q(texts.Text(texts::ids::kError)),
+        Q(texts.Text(texts::ids::kTheFile) + path + texts.Text(texts::ids::kCannotBeOpened) + why));
 }
 
 void FilesPanel::NewDirectory() {

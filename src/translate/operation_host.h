@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure_reason.h"
+
 namespace texorel::translate {
 
 // What went wrong. Each kind names the texts of the string table its message is built from (ids
@@ -31,6 +33,8 @@ struct Problem {
     std::string path;    // the source (for TargetUnreadable, the target MMP file)
     std::string target;  // WriteFailed, NameTooLong: the file or MMP image not written
     int code = 0;        // the result code of the failed call, for the log
+    // Why it went wrong, as far as could be told; the messages add it after their texts.
+    platform::FailureReason reason;
 };
 
 enum class Answer { Abort, Retry, Ignore };
@@ -79,6 +83,8 @@ struct EditProblem {
     // The result code of the failed call, for the log: the engine's code, or the errno of a
     // file-system rename (0 when no call was made).
     int code = 0;
+    // Why it went wrong, as far as could be told; the messages add it after their texts.
+    platform::FailureReason reason;
 };
 
 // The host of the direct transfer and of renaming: the translation's host (a direct copy or move
@@ -92,8 +98,8 @@ class EditHost : public OperationHost {
     // A failure; the operation has ended without a question.
     virtual void ReportEdit(const EditProblem& problem) = 0;
     // A move without replacing left these images (full paths, "FILE.mmp::name") in the source
-    // because the destination already holds their names: id 96, each destination image
-    // ("DEST.mmp::name"), id 43.
+    // because the destination already holds their names: for each, id 96, the source image, id
+    // 268 and the destination image ("DEST.mmp::name"); then id 269 and the quoted id 143.
     virtual void SetAside(const std::vector<std::string>& sourceImages,
                           const std::string& destination) = 0;
 };
