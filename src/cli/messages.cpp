@@ -1,10 +1,5 @@
 #include "cli/messages.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -12,6 +7,7 @@
 
 #include "cli/names.h"
 #include "platform/drive_map.h"
+#include "platform/failure_reason.h"
 
 namespace texorel::cli {
 namespace {
@@ -39,16 +35,9 @@ std::string ErrnoText(int error, bool forWriting) {
 std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
     const std::optional<std::string> native = platform::NativePath(path);
     if (!native || native->empty()) return "the path names no file";
-    const int fd = ::open(native->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return ErrnoText(errno, forWriting);
-    struct stat st {};
-    std::optional<std::string> reason;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        reason = ErrnoText(EISDIR, forWriting);
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        reason = ErrnoText(errno, forWriting);
-    ::close(fd);
-    return reason;
+    if (const int error = platform::OpenError(path, forWriting))
+        return ErrnoText(error, forWriting);
+    return std::nullopt;
 }
 
 }  // namespace
