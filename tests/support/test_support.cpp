@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
 #include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,18 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+OrdinaryUser::OrdinaryUser(const TempDrives& drives) {
+    if (::geteuid() != 0) return;
+    ::chmod(drives.path().c_str(), 0755);
+    constexpr uid_t kNobody = 65534;
+    ::setfsuid(kNobody);
+    switched_ = true;
+}
+
+OrdinaryUser::~OrdinaryUser() {
+    if (switched_) ::setfsuid(0);
 }
 
 TempDrives::TempDrives() {

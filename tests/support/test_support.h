@@ -44,6 +44,21 @@ class TempDrives {
     TempDir dir_;
 };
 
+// For as long as it lives, this thread's file permissions are those of an ordinary user, also
+// when the tests run as root: its file-system user becomes "nobody" (which drops the root's
+// override of permissions). The drives' folder is opened to others, so that the user can reach
+// what the test made there; a folder with mode 0555 is then truly read-only.
+class OrdinaryUser {
+  public:
+    explicit OrdinaryUser(const TempDrives& drives);
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+  private:
+    bool switched_ = false;
+};
+
 // An environment variable set for as long as the object lives, then put back as it was.
 class ScopedEnv {
   public:
