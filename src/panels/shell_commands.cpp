@@ -3,6 +3,7 @@
 // empty MMP file, the text editor and the help page.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -309,7 +310,11 @@ void FilesPanel::NewDirectory() {
                                     : platform::NativePath(path);
             std::error_code ec;
             if (!native || !fs::create_directory(*native, ec)) {
-                Warn(context_, owner, Q(texts.Text(41)), notCreated);
+                // An existing name was caught above; create_directory reports it without error.
+                const int error = !native ? ENOENT : ec ? ec.value() : EEXIST;
+                Warn(context_, owner, Q(texts.Text(41)),
+                     Q(texts::WithReason(texts, texts.Text(79) + path + texts.Text(80),
+                                         platform::FailureReason::System(error))));
             } else {
                 context_.forceRelist = true;
                 Refresh(topRow_);
@@ -351,8 +356,13 @@ void FilesPanel::NewEmptyMmp() {
                                     ? std::nullopt
                                     : platform::NativePath(path);
             if (!native || !CreateEmptyMmp(*native)) {
+                const platform::FailureReason reason =
+                    native ? platform::FailureReason::System(platform::CreateError(*native))
+                           : platform::FailureReason{};
                 Warn(context_, owner, Q(texts.Text(30)),
-                     Q(texts.Text(41) + "\n" + texts.Text(14) + path + texts.Text(80)));
+                     Q(texts::WithReason(
+                         texts, texts.Text(41) + "\n" + texts.Text(14) + path + texts.Text(80),
+                         reason)));
             } else {
                 context_.forceRelist = true;
                 Refresh(topRow_);

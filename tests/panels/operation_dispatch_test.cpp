@@ -540,6 +540,28 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
              host_->left().DispatchOperation(FilesPanel::OP_COPY, {"C:\\In\\a.txt"}, "D:\\Shut\\");
          },
          [&] { return "C:\\In\\a.txt" + Text(263) + "D:\\Shut\\a.txt (" + Text(240) + ")"; }},
+        {"making a directory in a read-only folder",
+         [&] {
+             fs::create_directories(Native("D:\\Shut"));
+             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             FilesPanel& left = Show("D:\\Shut\\", "C:\\");
+             host_->context().askDirectoryName = [] { return std::string("New"); };
+             OrdinaryUser user(drives_);
+             left.NewDirectory();
+         },
+         [&] { return Text(79) + "D:\\Shut\\New" + Text(80) + ": " + Text(240); }},
+        {"making an empty MMP file in a read-only folder",
+         [&] {
+             fs::create_directories(Native("D:\\Shut"));
+             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             FilesPanel& left = Show("D:\\Shut\\", "C:\\");
+             host_->context().askMmpName = [] { return std::string("e.mmp"); };
+             OrdinaryUser user(drives_);
+             left.NewEmptyMmp();
+         },
+         [&] {
+             return Text(41) + "\n" + Text(14) + "D:\\Shut\\e.mmp" + Text(80) + ": " + Text(240);
+         }},
     };
     for (const Case& c : cases) {
         for (const int language : {texts::kLanguageRussian, texts::kLanguageEnglish}) {
