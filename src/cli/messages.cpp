@@ -56,6 +56,25 @@ std::string WhyCannotOpen(std::string_view path, bool forWriting) {
                       : "the file cannot be opened or read";
 }
 
+std::optional<std::string> ReasonSentence(const platform::FailureReason& reason, bool forWriting) {
+    using Kind = platform::FailureReason::Kind;
+    switch (reason.kind) {
+        case Kind::Unknown:
+            return std::nullopt;
+        case Kind::SystemError:
+            return ErrnoText(reason.error, forWriting);
+        case Kind::MalformedMmp:
+            return "it is not a well-formed MMP container";
+        case Kind::TooLarge:
+            return "the image is too large: " + std::to_string(reason.width) + " x " +
+                   std::to_string(reason.height) + " pixels, the limit is " +
+                   std::to_string(reason.limitWidth) + " x " + std::to_string(reason.limitHeight);
+        case Kind::NoSuchFrame:
+            return "the file has no such frame";
+    }
+    return std::nullopt;
+}
+
 std::string DeleteFailure(int code, std::string_view path) {
     switch (code) {
         case 0:

@@ -424,22 +424,6 @@ INSTANTIATE_TEST_SUITE_P(, CancelTranslation,
 namespace texorel::test {
 namespace {
 
-// A BMP file whose header claims width x height pixels of 24 bits and holds none of them.
-Bytes ClaimedBmp(std::uint32_t width, std::uint32_t height) {
-    Bytes bytes = {'B', 'M'};
-    PutU32(bytes, 54);
-    PutU32(bytes, 0);
-    PutU32(bytes, 54);
-    PutU32(bytes, 40);
-    PutU32(bytes, width);
-    PutU32(bytes, height);
-    PutU16(bytes, 1);
-    PutU16(bytes, 24);
-    for (int i = 0; i < 6; ++i)
-        PutU32(bytes, 0);
-    return bytes;
-}
-
 // Holds the exclusive lock on a file, as another program using it does.
 class HeldLock {
   public:

@@ -82,6 +82,17 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+Bytes ClaimedBmp(std::uint32_t width, std::uint32_t height) {
+    Bytes bytes = {'B', 'M'};
+    for (const std::uint32_t value : {54u, 0u, 54u, 40u, width, height})
+        PutU32(bytes, value);
+    PutU16(bytes, 1);
+    PutU16(bytes, 24);
+    for (int i = 0; i < 6; ++i)
+        PutU32(bytes, 0);
+    return bytes;
+}
+
 void PutU16(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));

@@ -76,6 +76,8 @@ Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
 void PutU16(Bytes& out, std::uint16_t value);
+// A BMP file whose header claims width x height pixels of 24 bits and that holds none of them.
+Bytes ClaimedBmp(std::uint32_t width, std::uint32_t height);
 void PutU32(Bytes& out, std::uint32_t value);
 std::uint32_t GetU32(const Bytes& bytes, std::size_t offset);
 
