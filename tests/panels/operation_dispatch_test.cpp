@@ -455,6 +455,11 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
         WriteBytes(Native("C:\\In\\a.bmp"), ClaimedBmp(2, 2));
         host_->left().DispatchOperation(FilesPanel::OP_TRANSLATE, {"C:\\In\\a.bmp"}, target);
     };
+    // D:\Shut, a folder no ordinary user may write to.
+    const auto shutFolder = [] {
+        fs::create_directories(Native("D:\\Shut"));
+        ::chmod(Native("D:\\Shut").c_str(), 0555);
+    };
     struct Case {
         const char* what;
         std::function<void()> run;
@@ -496,8 +501,7 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
         {"unpacking into a read-only folder",
          [&] {
              PutMmp("C:\\A.MMP", {{.name = "wall"}});
-             fs::create_directories(Native("D:\\Shut"));
-             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             shutFolder();
              OrdinaryUser user(drives_);
              host_->left().DispatchOperation(FilesPanel::OP_TRANSLATE, {"C:\\A.MMP::wall"},
                                              "D:\\Shut\\");
@@ -518,16 +522,14 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
         {"copying a file into a read-only folder",
          [&] {
              WriteBytes(Native("C:\\In\\a.txt"), Bytes{'a'});
-             fs::create_directories(Native("D:\\Shut"));
-             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             shutFolder();
              OrdinaryUser user(drives_);
              host_->left().DispatchOperation(FilesPanel::OP_COPY, {"C:\\In\\a.txt"}, "D:\\Shut\\");
          },
          [&] { return "C:\\In\\a.txt" + Text(263) + "D:\\Shut\\a.txt (" + Text(240) + ")"; }},
         {"making a directory in a read-only folder",
          [&] {
-             fs::create_directories(Native("D:\\Shut"));
-             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             shutFolder();
              FilesPanel& left = Show("D:\\Shut\\", "C:\\");
              host_->context().askDirectoryName = [] { return std::string("New"); };
              OrdinaryUser user(drives_);
@@ -536,8 +538,7 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
          [&] { return Text(79) + "D:\\Shut\\New" + Text(80) + ": " + Text(240); }},
         {"making an empty MMP file in a read-only folder",
          [&] {
-             fs::create_directories(Native("D:\\Shut"));
-             ::chmod(Native("D:\\Shut").c_str(), 0555);
+             shutFolder();
              FilesPanel& left = Show("D:\\Shut\\", "C:\\");
              host_->context().askMmpName = [] { return std::string("e.mmp"); };
              OrdinaryUser user(drives_);
