@@ -21,6 +21,12 @@ QString Path(const std::string& path) {
     return QString::fromStdString(path);
 }
 
+// `message`, then ": " and the reason in words when there is one.
+QString WithReason(const texts::StringTable& table, const QString& message,
+                   const platform::FailureReason& reason) {
+    return QString::fromStdString(texts::WithReason(table, message.toStdString(), reason));
+}
+
 }  // namespace
 
 WindowsOperationHost::WindowsOperationHost(const texts::StringTable& texts,
@@ -63,11 +69,6 @@ bool WindowsOperationHost::CancelRequested() {
     return progress_->Tag != 0;
 }
 
-QString WindowsOperationHost::WithReason(QString text,
-                                         const platform::FailureReason& reason) const {
-    return QString::fromStdString(texts::WithReason(texts_, text.toStdString(), reason));
-}
-
 QString WindowsOperationHost::ProblemText(const translate::Problem& problem) const {
     const QString reason = QString::fromStdString(texts::ReasonText(texts_, problem.reason));
     const QString because = reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
@@ -83,7 +84,7 @@ QString WindowsOperationHost::ProblemText(const translate::Problem& problem) con
         case translate::ProblemKind::WriteFailed:
         case translate::ProblemKind::NameTooLong:
             return WithReason(
-                Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
+                texts_, Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
                 problem.reason);
         case translate::ProblemKind::TargetUnreadable:
             break;
@@ -116,29 +117,36 @@ bool WindowsOperationHost::ConfirmReplace(const std::string& path, bool image) {
            QMessageBox::Yes;
 }
 
-void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
-    QString text = Text(kError);
+QString EditProblemText(const texts::StringTable& table, const translate::EditProblem& problem) {
+    const auto text = [&table](int id) { return TableText(table, id); };
+    const auto withReason = [&table, &problem](const QString& message) {
+        return WithReason(table, message, problem.reason);
+    };
     switch (problem.kind) {
         case translate::EditProblemKind::CopyFailed:
-            text = WithReason(text + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
-                              problem.reason);
-            break;
-        case translate::EditProblemKind::DeleteFailed:
-            text += Text(kTheFile) + Path(problem.path) + Text(kAccessDenied);
-            if (const std::string why = texts::ReasonText(texts_, problem.reason); !why.empty())
-                text += QStringLiteral("\n") + QString::fromStdString(why);
-            break;
-        case translate::EditProblemKind::RenameFailed:
-        case translate::EditProblemKind::NameRejected: {
-            const std::string& path = problem.kind == translate::EditProblemKind::NameRejected
-                                          ? problem.target
-                                          : problem.path;
-            const bool image = places::HasInnerPart(problem.path);
-            text += Text(image ? kTheImage : kTheFile) + Path(path) + Text(kNotCreated);
-            break;
+            return withReason(text(kError) + text(kTheFile) + Path(problem.target) +
+                              text(kNotCreated));
+        case translate::EditProblemKind::DeleteFailed: {
+            QString message =
+                text(kError) + text(kTheFile) + Path(problem.path) + text(kAccessDenied);
+            if (const std::string why = texts::ReasonText(table, problem.reason); !why.empty())
+                message += QStringLiteral("\n") + QString::fromStdString(why);
+            return message;
         }
+        case translate::EditProblemKind::RenameFailed:
+        case translate::EditProblemKind::NameRejected:
+            break;
     }
-    box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
+    // A name that cannot be given names the new path; a rename that failed, the old one.
+    const std::string& path =
+        problem.kind == translate::EditProblemKind::NameRejected ? problem.target : problem.path;
+    const bool image = places::HasInnerPart(problem.path);
+    return withReason(text(kError) + text(image ? kTheImage : kTheFile) + Path(path) +
+                      text(kNotCreated));
+}
+
+void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
+    box_(Text(kTitle), EditProblemText(texts_, problem), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages,

@@ -16,6 +16,10 @@ namespace texorel::panels {
 
 class TProgressTranscoding;
 
+// The message of a failed transfer, deletion or rename of objects, built from the string table:
+// the object and, when one could be told, the reason.
+QString EditProblemText(const texts::StringTable& table, const translate::EditProblem& problem);
+
 class WindowsOperationHost final : public translate::EditHost {
   public:
     using Box = std::function<QMessageBox::StandardButton(
@@ -38,8 +42,6 @@ class WindowsOperationHost final : public translate::EditHost {
 
   private:
     QString Text(int id) const;
-    // `text`, then ": " and the reason in words when there is one.
-    QString WithReason(QString text, const platform::FailureReason& reason) const;
     // The message of a problem of the translation, built from the string table.
     QString ProblemText(const translate::Problem& problem) const;
     void ShowCounts(std::size_t done, std::size_t total, std::size_t renamed);
