@@ -519,6 +519,15 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
              return Text(96) + "C:\\A.MMP::sky" + Text(268) + "D:\\B.MMP::sky\n" + Text(269) +
                     "\"" + Text(143) + "\"";
          }},
+        {"a direct copy into an MMP file another program holds",
+         [&] {
+             PutMmp("C:\\A.MMP", {{.name = "wall"}});
+             PutMmp("D:\\Held.MMP", {{.name = "sky"}});
+             HeldLock lock(Native("D:\\Held.MMP"));
+             host_->left().DispatchOperation(FilesPanel::OP_COPY, {"C:\\A.MMP::wall"},
+                                             "D:\\Held.MMP::");
+         },
+         [&] { return Text(41) + Text(14) + "D:\\Held.MMP" + Text(80) + ": " + Text(244); }},
         {"copying a file into a read-only folder",
          [&] {
              WriteBytes(Native("C:\\In\\a.txt"), Bytes{'a'});
