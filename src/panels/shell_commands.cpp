@@ -284,8 +284,7 @@ void FilesPanel::OpenObject() {
 
 void FilesPanel::ReportUnopenableMmp(const std::string& path) {
     const auto& texts = context_.texts;
-    platform::FailureReason reason = translate::MmpFileProblem(path, false);
-    std::string why = texts::ReasonText(texts, reason);
+    std::string why = texts::ReasonText(texts, translate::MmpFileProblem(path, false));
     if (why.empty()) why = texts.Text(texts::ids::kCannotOpenOrRead);
     Warn(
         context_, OwnerWindow(controls_), Q(texts.Text(texts::ids::kError)),
@@ -310,11 +309,13 @@ void FilesPanel::NewDirectory() {
                                     : platform::NativePath(path);
             std::error_code ec;
             if (!native || !fs::create_directory(*native, ec)) {
-                // An existing name was caught above; create_directory reports it without error.
-                const int error = !native ? ENOENT : ec ? ec.value() : EEXIST;
+                // Inside a container there is no reason to tell; a name that came into being
+                // since the check above is reported by create_directory without an error.
+                const platform::FailureReason reason =
+                    !native ? platform::FailureReason{}
+                            : platform::FailureReason::System(ec ? ec.value() : EEXIST);
                 Warn(context_, owner, Q(texts.Text(41)),
-                     Q(texts::WithReason(texts, texts.Text(79) + path + texts.Text(80),
-                                         platform::FailureReason::System(error))));
+                     Q(texts::WithReason(texts, texts.Text(79) + path + texts.Text(80), reason)));
             } else {
                 context_.forceRelist = true;
                 Refresh(topRow_);
