@@ -19,6 +19,7 @@
 #include "app/trans_dialog.h"
 #include "panels/files_panel.h"
 #include "settings/app_settings.h"
+#include "texts/text_ids.h"
 
 namespace texorel::app {
 namespace {
@@ -146,10 +147,10 @@ void TSettings::Caption() {
     RadioButton4->setText(CaptionOf(t, 117));
     GroupBox3->setTitle(CaptionOf(t, 118));
     CheckBox5->setText(CaptionOf(t, 119));
-    // These three are the same in both languages.
+    // OK reads the same in both languages; Cancel and Apply follow the language.
     Button1->setText(QStringLiteral("OK"));
-    Button2->setText(QStringLiteral("Отмена"));
-    Button3->setText(QStringLiteral("Применить"));
+    Button2->setText(CaptionOf(t, 78));
+    Button3->setText(CaptionOf(t, texts::ids::kApply));
 }
 
 void TSettings::FillControls() {

@@ -1,10 +1,5 @@
 #include "cli/messages.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -12,6 +7,7 @@
 
 #include "cli/names.h"
 #include "platform/drive_map.h"
+#include "platform/failure_reason.h"
 
 namespace texorel::cli {
 namespace {
@@ -39,16 +35,9 @@ std::string ErrnoText(int error, bool forWriting) {
 std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
     const std::optional<std::string> native = platform::NativePath(path);
     if (!native || native->empty()) return "the path names no file";
-    const int fd = ::open(native->c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return ErrnoText(errno, forWriting);
-    struct stat st {};
-    std::optional<std::string> reason;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        reason = ErrnoText(EISDIR, forWriting);
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        reason = ErrnoText(errno, forWriting);
-    ::close(fd);
-    return reason;
+    if (const int error = platform::OpenError(path, forWriting))
+        return ErrnoText(error, forWriting);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -65,6 +54,25 @@ std::string WhyCannotOpen(std::string_view path, bool forWriting) {
     if (std::optional<std::string> reason = ProbeOpen(path, forWriting)) return *reason;
     return forWriting ? "the file cannot be opened, read or written"
                       : "the file cannot be opened or read";
+}
+
+std::optional<std::string> ReasonSentence(const platform::FailureReason& reason, bool forWriting) {
+    using Kind = platform::FailureReason::Kind;
+    switch (reason.kind) {
+        case Kind::Unknown:
+            return std::nullopt;
+        case Kind::SystemError:
+            return ErrnoText(reason.error, forWriting);
+        case Kind::MalformedMmp:
+            return "it is not a well-formed MMP container";
+        case Kind::TooLarge:
+            return "the image is too large: " + std::to_string(reason.width) + " x " +
+                   std::to_string(reason.height) + " pixels, the limit is " +
+                   std::to_string(reason.limitWidth) + " x " + std::to_string(reason.limitHeight);
+        case Kind::NoSuchFrame:
+            return "the file has no such frame";
+    }
+    return std::nullopt;
 }
 
 std::string DeleteFailure(int code, std::string_view path) {

@@ -2,8 +2,11 @@
 // engine's result codes become sentences here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/failure_reason.h"
 
 namespace texorel::cli {
 
@@ -23,6 +26,10 @@ void ReportError(std::string_view text);
 // Why a file cannot be opened (for reading, or for reading and writing), in words, found by
 // trying; a generic sentence when a new attempt succeeds.
 std::string WhyCannotOpen(std::string_view path, bool forWriting);
+
+// A reason found after a failure (platform::FailureReason) as words; nothing when it tells
+// nothing. `forWriting` picks the words of a permission that was missing.
+std::optional<std::string> ReasonSentence(const platform::FailureReason& reason, bool forWriting);
 
 // The engine's codes for each operation, as sentences about `path` (the file the message will be
 // reported for).

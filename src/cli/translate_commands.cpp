@@ -81,10 +81,9 @@ class CliHost : public translate::OperationHost {
         failed_ = true;
         switch (problem.kind) {
             case ProblemKind::DecodeFailed:
-                ReportFailure(problem.path,
-                              problem.code == 3
-                                  ? "Error unpacking image: the file has no such frame"
-                                  : "Error unpacking image: it cannot be found or decoded");
+                ReportFailure(problem.path, "Error unpacking image: " +
+                                                ReasonSentence(problem.reason, false)
+                                                    .value_or("it cannot be found or decoded"));
                 break;
             case ProblemKind::SourceUnreadable:
                 ReportFailure(problem.path,
@@ -103,7 +102,9 @@ class CliHost : public translate::OperationHost {
                 break;
             case ProblemKind::TargetUnreadable:
                 ReportFailure(problem.path, "File access denied ! (the container cannot be read: " +
-                                                Unreadable(given.path) + "; nothing was added)");
+                                                ReasonSentence(problem.reason, false)
+                                                    .value_or("it cannot be opened or read") +
+                                                "; nothing was added)");
                 break;
         }
         Draw(drawn_, total_);
@@ -117,13 +118,6 @@ class CliHost : public translate::OperationHost {
             return "the image cannot be stored (too large for the container), the container is "
                    "malformed, or writing failed";
         return "the container refused the image";
-    }
-
-    static std::string Unreadable(const std::string& path) {
-        if (!platform::FindFile(path)) return "the file does not exist";
-        std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
-        if (!file) return WhyCannotOpen(path, false);
-        return "it is not a well-formed MMP container";
     }
 
     void Draw(std::size_t done, std::size_t total) {

@@ -8,13 +8,14 @@
 #include <QString>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "places/object_path.h"
 #include "platform/drive_map.h"
+#include "texts/reason_text.h"
+#include "texts/text_ids.h"
 
 namespace texorel::fileops {
 
@@ -121,10 +122,6 @@ bool MoveToTrash(const std::string& native) {
     const std::string misplaced = fs::absolute(inTrash.toStdString()).string();
     ::rename(misplaced.c_str(), native.c_str());
     return false;
-}
-
-std::string ErrorText(int error) {
-    return error == 0 ? std::string() : std::strerror(error);
 }
 
 class Runner {
@@ -524,43 +521,44 @@ bool IsSameOrBelow(const std::string& inner, const std::string& outer) {
     return ComponentsBelow(Lexical(realInner.string()), Lexical(realOuter.string()));
 }
 
-std::string DescribeFailure(const ShellFailure& failure) {
-    std::string text;
+std::string DescribeFailure(const ShellFailure& failure, const texts::StringTable& table) {
+    using namespace texts::ids;
+    const auto text = [&](int id) -> const std::string& { return table.Text(id); };
+    std::string line;
     switch (failure.kind) {
         case ShellFailureKind::BadPath:
-            text = failure.path + ": no such drive";
+            line = failure.path + text(kNoSuchDrive);
             break;
         case ShellFailureKind::NotFound:
-            text = failure.path + ": not found";
+            line = failure.path + text(kNotFound);
             break;
         case ShellFailureKind::SameFile:
-            text = failure.path + ": the source and the target are the same";
+            line = failure.path + text(kSameFile);
             break;
         case ShellFailureKind::InTheWay:
-            text = failure.target + ": an object of another kind is in the way of " + failure.path;
+            line = failure.target + text(kInTheWay) + failure.path;
             break;
         case ShellFailureKind::NotCopyable:
-            text = failure.path + ": not a file, a directory or a link; it cannot be copied";
+            line = failure.path + text(kNotCopyable);
             break;
         case ShellFailureKind::CopyFailed:
-            text = failure.path + ": not copied to " + failure.target;
+            line = failure.path + text(kNotCopiedTo) + failure.target;
             break;
         case ShellFailureKind::RenameFailed:
-            text = failure.path + ": not moved to " + failure.target;
+            line = failure.path + text(kNotMovedTo) + failure.target;
             break;
         case ShellFailureKind::RemoveFailed:
-            text = failure.path + ": not deleted";
+            line = failure.path + text(kNotDeleted);
             break;
         case ShellFailureKind::TrashFailed:
-            text = failure.path + ": not moved to the trash";
+            line = failure.path + text(kNotTrashed);
             break;
         case ShellFailureKind::CreateFailed:
-            text = (failure.target.empty() ? failure.path : failure.target) + ": not created";
+            line = (failure.target.empty() ? failure.path : failure.target) + text(kNotMade);
             break;
     }
-    const std::string reason = ErrorText(failure.error);
-    if (!reason.empty()) text += " (" + reason + ")";
-    return text;
+    if (failure.error != 0) line += " (" + texts::ErrnoText(table, failure.error) + ")";
+    return line;
 }
 
 ShellResult RunShellOperation(const std::vector<std::string>& sources,

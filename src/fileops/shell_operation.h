@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "texts/string_table.h"
+
 namespace texorel::fileops {
 
 // The operation kinds; the values are those of the panel operations.
@@ -54,8 +56,9 @@ struct ShellFailure {
     int error = 0;       // errno of the failed call, 0 when none was made
 };
 
-// An English sentence naming the path and the reason, for logs and plain reports.
-std::string DescribeFailure(const ShellFailure& failure);
+// One line naming the path and what failed, with the reason in parentheses, in the table's
+// current language.
+std::string DescribeFailure(const ShellFailure& failure, const texts::StringTable& table);
 
 struct ShellProgress {
     std::uint64_t bytesDone = 0;  // copy and move: bytes of regular files done

@@ -1,8 +1,11 @@
 #include "imaging/decode.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -18,10 +21,35 @@ DecodeLimit& Limit() {
     return limit;
 }
 
+platform::FailureReason& LastFailure() {
+    thread_local platform::FailureReason failure;
+    return failure;
+}
+
+// Remembers the refusal of an image beyond the limit for LastDecodeFailure.
+void RefuseTooLarge(const QSize& size) {
+    platform::FailureReason& failure = LastFailure();
+    failure.kind = platform::FailureReason::Kind::TooLarge;
+    failure.width = static_cast<std::uint32_t>(std::max(size.width(), 0));
+    failure.height = static_cast<std::uint32_t>(std::max(size.height(), 0));
+    failure.limitWidth = Limit().width;
+    failure.limitHeight = Limit().height;
+}
+
 bool WithinLimit(const QSize& size) {
     return size.width() >= 0 && size.height() >= 0 &&
            static_cast<std::uint32_t>(size.width()) <= Limit().width &&
            static_cast<std::uint32_t>(size.height()) <= Limit().height;
+}
+
+// A reader may refuse a file whose header claims a size beyond its own bound without saying
+// why; the BMP and JPEG headers tell whether that size is beyond the limit too.
+void NoteClaimedSize(std::string_view path) {
+    HeaderFacts facts;
+    if (ProbeImageHeader(path, facts) != 0) return;
+    const QSize size(facts.width == INT32_MIN ? INT32_MAX : std::abs(facts.width),
+                     facts.height == INT32_MIN ? INT32_MAX : std::abs(facts.height));
+    if (!WithinLimit(size)) RefuseTooLarge(size);
 }
 
 // The BMP reader widens the 5- and 6-bit channels of 16-bit files by shifting alone, so that
@@ -53,10 +81,14 @@ void SetDecodeLimit(DecodeLimit limit) {
 DecodeLimit GetDecodeLimit() {
     return Limit();
 }
+platform::FailureReason LastDecodeFailure() {
+    return LastFailure();
+}
 
 int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dimension,
                     std::unique_ptr<ImageBuffer>& out) {
     out.reset();
+    LastFailure() = {};
     if (index < 0 || dimension < 0) return 1;
     // The first bytes answer the checks on the file's own claims, read once for all of them.
     const std::optional<FileHead> head = ReadFileHead(path);
@@ -64,20 +96,32 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
     if (!reader) return 2;
     const int frames = FramesAlong(*reader, dimension);
-    if (frames < 0) return 1;
+    // A failure of the reader itself may be its refusal of a size beyond the limit.
+    const auto failed = [path] {
+        NoteClaimedSize(path);
+        return 1;
+    };
+    if (frames < 0) return failed();
     if (!SelectFrame(*reader, index, frames)) return 3;
 
     // The header's size is only a claim: it decides nothing but a refusal, and the reader may
     // allocate no more than the limit allows.
     const QSize claimed = reader->size();
-    if (claimed.isValid() && !WithinLimit(claimed)) return 1;
+    if (claimed.isValid() && !WithinLimit(claimed)) {
+        RefuseTooLarge(claimed);
+        return 1;
+    }
     // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
-    if (!BmpPixelsPresent(*head)) return 1;
+    if (!BmpPixelsPresent(*head)) return failed();
     const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
     reader->setAllocationLimit(static_cast<int>(
         std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
     QImage image = reader->read();
-    if (image.isNull() || !WithinLimit(image.size())) return 1;
+    if (image.isNull()) return failed();
+    if (!WithinLimit(image.size())) {
+        RefuseTooLarge(image.size());
+        return 1;
+    }
 
     // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
     const bool alpha = image.hasAlphaChannel() && DeclaredAlpha(*head) != false;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mmp/image_buffer.h"
+#include "platform/failure_reason.h"
 
 namespace texorel {
 
@@ -23,6 +24,10 @@ struct DecodeLimit {
 };
 void SetDecodeLimit(DecodeLimit limit);
 DecodeLimit GetDecodeLimit();
+
+// Why the last DecodeImageFile of this thread failed, where it can tell: TooLarge with the
+// image's size and the limit when it refused an image beyond the limit; Unknown otherwise.
+platform::FailureReason LastDecodeFailure();
 
 // Makes DecodeImage of the engine reach DecodeImageFile for every file that is not an MMP file.
 void InstallImageFileDecoder();

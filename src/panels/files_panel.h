@@ -328,6 +328,8 @@ class FilesPanel : public QObject {
     void OpenHelp();
 
   private:
+    // The error box of an MMP file that cannot be entered: the file and why.
+    void ReportUnopenableMmp(const std::string& path);
     // Operation dispatch helpers.
     int RunModal(QDialog& dialog);
     QMessageBox::StandardButton AskOperation(const QString& caption, const QString& text,

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "panels/files_panel.h"
+#include "panels/operation_host_windows.h"
 #include "panels/paint_box.h"
 #include "panels/row_style.h"
 #include "places/listing_rows.h"
@@ -92,13 +93,7 @@ class PanelRenameHost final : public translate::EditHost {
     }
 
     void ReportEdit(const translate::EditProblem& problem) override {
-        // A name that cannot be given names the new path; a rename that failed, the old one.
-        const std::string& path = problem.kind == translate::EditProblemKind::NameRejected
-                                      ? problem.target
-                                      : problem.path;
-        const bool image = places::HasInnerPart(problem.path);
-        tell_(Text(kTitle),
-              Text(kError) + Text(image ? kTheImage : kTheFile) + Path(path) + Text(kNotCreated));
+        tell_(Text(kTitle), EditProblemText(texts_, problem));
     }
 
     // A rename never moves images between files.

@@ -8,6 +8,7 @@
 #include "panels/operation_texts.h"
 #include "panels/progress_transcoding.h"
 #include "places/object_path.h"
+#include "texts/reason_text.h"
 #include "texts/text_ids.h"
 
 namespace texorel::panels {
@@ -18,6 +19,12 @@ namespace {
 
 QString Path(const std::string& path) {
     return QString::fromStdString(path);
+}
+
+// `message`, then ": " and the reason in words when there is one.
+QString WithReason(const texts::StringTable& table, const QString& message,
+                   const platform::FailureReason& reason) {
+    return QString::fromStdString(texts::WithReason(table, message.toStdString(), reason));
 }
 
 }  // namespace
@@ -63,18 +70,29 @@ bool WindowsOperationHost::CancelRequested() {
 }
 
 QString WindowsOperationHost::ProblemText(const translate::Problem& problem) const {
+    const QString reason = QString::fromStdString(texts::ReasonText(texts_, problem.reason));
+    const QString because = reason.isEmpty() ? QString() : QStringLiteral("\n") + reason;
     switch (problem.kind) {
         case translate::ProblemKind::DecodeFailed:
-            return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !");
+            return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !") + because;
         case translate::ProblemKind::SourceUnreadable:
-            return Text(kAccessDenied) + Path(problem.path) + QStringLiteral(" !");
+            // "File access denied" only where access is what failed: a damaged MMP file that
+            // holds the source image is an unpacking error with its reason.
+            if (problem.reason.kind == platform::FailureReason::Kind::MalformedMmp)
+                return Text(kDecodeError) + Path(problem.path) + QStringLiteral(" !") + because;
+            return Text(kAccessDenied) + Path(problem.path) + QStringLiteral(" !") + because;
         case translate::ProblemKind::WriteFailed:
         case translate::ProblemKind::NameTooLong:
-            return Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
+            return WithReason(
+                texts_, Text(kError) + Text(kTheFile) + Path(problem.target) + Text(kNotCreated),
+                problem.reason);
         case translate::ProblemKind::TargetUnreadable:
             break;
     }
-    return Text(kError) + Text(kAccessDenied) + QStringLiteral("\n") + Path(problem.path);
+    // The MMP file to pack into cannot be read: nothing is added to it.
+    if (reason.isEmpty())
+        return Text(kError) + Text(kAccessDenied) + QStringLiteral("\n") + Path(problem.path);
+    return Text(kError) + Text(kTheFile) + Path(problem.path) + Text(kCannotBeOpened) + reason;
 }
 
 translate::Answer WindowsOperationHost::Ask(const translate::Problem& problem) {
@@ -99,39 +117,51 @@ bool WindowsOperationHost::ConfirmReplace(const std::string& path, bool image) {
            QMessageBox::Yes;
 }
 
-void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
-    QString text = Text(kError);
+QString EditProblemText(const texts::StringTable& table, const translate::EditProblem& problem) {
+    const auto text = [&table](int id) { return TableText(table, id); };
+    const auto withReason = [&table, &problem](const QString& message) {
+        return WithReason(table, message, problem.reason);
+    };
     switch (problem.kind) {
         case translate::EditProblemKind::CopyFailed:
-            text += Text(kTheFile) + Path(problem.target) + Text(kNotCreated);
-            break;
-        case translate::EditProblemKind::DeleteFailed:
-            text += Text(kTheFile) + Path(problem.path) + Text(kAccessDenied);
-            break;
-        case translate::EditProblemKind::RenameFailed:
-        case translate::EditProblemKind::NameRejected: {
-            const std::string& path = problem.kind == translate::EditProblemKind::NameRejected
-                                          ? problem.target
-                                          : problem.path;
-            const bool image = places::HasInnerPart(problem.path);
-            text += Text(image ? kTheImage : kTheFile) + Path(path) + Text(kNotCreated);
-            break;
+            return withReason(text(kError) + text(kTheFile) + Path(problem.target) +
+                              text(kNotCreated));
+        case translate::EditProblemKind::DeleteFailed: {
+            QString message =
+                text(kError) + text(kTheFile) + Path(problem.path) + text(kAccessDenied);
+            if (const std::string why = texts::ReasonText(table, problem.reason); !why.empty())
+                message += QStringLiteral("\n") + QString::fromStdString(why);
+            return message;
         }
+        case translate::EditProblemKind::RenameFailed:
+        case translate::EditProblemKind::NameRejected:
+            break;
     }
-    box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
+    // A name that cannot be given names the new path; a rename that failed, the old one.
+    const std::string& path =
+        problem.kind == translate::EditProblemKind::NameRejected ? problem.target : problem.path;
+    const bool image = places::HasInnerPart(problem.path);
+    return withReason(text(kError) + text(image ? kTheImage : kTheFile) + Path(path) +
+                      text(kNotCreated));
+}
+
+void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
+    box_(Text(kTitle), EditProblemText(texts_, problem), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages,
                                     const std::string& destination) {
     if (sourceImages.empty()) return;
-    // Each image as it stands in the destination: "DEST.mmp::name".
+    // Each image that stayed, with the destination's image of its name: "DEST.mmp::name".
     std::string file = destination;
     if (!places::HasInnerPart(file)) file += "::";
     QString text;
     for (const std::string& source : sourceImages) {
-        if (!text.isEmpty()) text += QStringLiteral("\n");
-        text += Text(kTheImage) + Path(file + places::InnerPart(source)) + Text(kDoesExist);
+        text += Text(kTheImage) + Path(source) + Text(kStayedInSource) +
+                Path(file + places::InnerPart(source)) + QStringLiteral("\n");
     }
+    text +=
+        Text(kToReplaceTick) + QStringLiteral("\"") + Text(kReplaceImages) + QStringLiteral("\"");
     box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -16,6 +16,10 @@ namespace texorel::panels {
 
 class TProgressTranscoding;
 
+// The message of a failed transfer, deletion or rename of objects, built from the string table:
+// the object and, when one could be told, the reason.
+QString EditProblemText(const texts::StringTable& table, const translate::EditProblem& problem);
+
 class WindowsOperationHost final : public translate::EditHost {
   public:
     using Box = std::function<QMessageBox::StandardButton(

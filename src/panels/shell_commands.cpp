@@ -3,6 +3,7 @@
 // empty MMP file, the text editor and the help page.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,9 @@
 #include "places/object_exists.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
+#include "texts/reason_text.h"
+#include "texts/text_ids.h"
+#include "translate/failure_reasons.h"
 
 namespace texorel::panels {
 namespace {
@@ -198,7 +202,7 @@ void ReportFailures(PanelContext& context, QWidget* owner,
     QString text;
     QString details;
     for (std::size_t i = 0; i < failures.size(); ++i) {
-        const QString line = Q(fileops::DescribeFailure(failures[i]));
+        const QString line = Q(fileops::DescribeFailure(failures[i], context.texts));
         if (i < kShown) text += line + "\n";
         details += line + "\n";
     }
@@ -243,6 +247,12 @@ void FilesPanel::OpenObject() {
         return;
     }
     if (EnterContainer(row)) return;
+    if (IsMmpType(rows_[static_cast<std::size_t>(row)].type)) {
+        // An MMP file is this program's own: one it cannot enter is reported with the reason,
+        // never handed to the desktop, which knows no application for it.
+        ReportUnopenableMmp(RowPath(row));
+        return;
+    }
 
     const auto fail = [this](const char* text) {
         ShowMessage(context_, nullptr,
@@ -272,6 +282,15 @@ void FilesPanel::OpenObject() {
         fail("There is no application associated with the given filename extension");
 }
 
+void FilesPanel::ReportUnopenableMmp(const std::string& path) {
+    const auto& texts = context_.texts;
+    std::string why = texts::ReasonText(texts, translate::MmpFileProblem(path, false));
+    if (why.empty()) why = texts.Text(texts::ids::kCannotOpenOrRead);
+    Warn(
+        context_, OwnerWindow(controls_), Q(texts.Text(texts::ids::kError)),
+        Q(texts.Text(texts::ids::kTheFile) + path + texts.Text(texts::ids::kCannotBeOpened) + why));
+}
+
 void FilesPanel::NewDirectory() {
     Unfocus();
     const std::string name = context_.askDirectoryName ? context_.askDirectoryName() : "";
@@ -290,7 +309,13 @@ void FilesPanel::NewDirectory() {
                                     : platform::NativePath(path);
             std::error_code ec;
             if (!native || !fs::create_directory(*native, ec)) {
-                Warn(context_, owner, Q(texts.Text(41)), notCreated);
+                // Inside a container there is no reason to tell; a name that came into being
+                // since the check above is reported by create_directory without an error.
+                const platform::FailureReason reason =
+                    !native ? platform::FailureReason{}
+                            : platform::FailureReason::System(ec ? ec.value() : EEXIST);
+                Warn(context_, owner, Q(texts.Text(41)),
+                     Q(texts::WithReason(texts, texts.Text(79) + path + texts.Text(80), reason)));
             } else {
                 context_.forceRelist = true;
                 Refresh(topRow_);
@@ -332,8 +357,13 @@ void FilesPanel::NewEmptyMmp() {
                                     ? std::nullopt
                                     : platform::NativePath(path);
             if (!native || !CreateEmptyMmp(*native)) {
+                const platform::FailureReason reason =
+                    native ? platform::FailureReason::System(platform::CreateError(*native))
+                           : platform::FailureReason{};
                 Warn(context_, owner, Q(texts.Text(30)),
-                     Q(texts.Text(41) + "\n" + texts.Text(14) + path + texts.Text(80)));
+                     Q(texts::WithReason(
+                         texts, texts.Text(41) + "\n" + texts.Text(14) + path + texts.Text(80),
+                         reason)));
             } else {
                 context_.forceRelist = true;
                 Refresh(topRow_);

@@ -25,10 +25,44 @@ enum : int {
     kOverwriteImage = 97,  // "Overwrite image"
     kDecodeError = 101,    // "Error unpacking image "
     kAccessDenied = 102,   // "File access denied !"
+    kReplaceImages = 143,  // "Replace images if exists"
     kPacked = 152,         // "images is packed"
     kUnpacked = 153,       // "images is unpacked"
     kCancelTranslation = 154,
     kRenamed = 155,  // " images renamed"
+    // The reasons of failures and the messages built with them.
+    kPermissionDenied = 240,
+    kNoSuchFile = 241,
+    kNoSpace = 242,
+    kReadOnlyFileSystem = 243,
+    kLocked = 244,  // "The file is locked by another program"
+    kIsDirectory = 245,
+    kNotDirectory = 246,
+    kNameTooLong = 247,
+    kInputOutput = 248,
+    kQuota = 249,
+    kNotEmpty = 250,
+    kFileExists = 251,
+    kSystemError = 252,  // "System error " and the errno
+    kMalformedMmp = 253,
+    kTooLarge = 254,     // "The image is too large: " W x H
+    kPixelsLimit = 255,  // " pixels, the limit is " W x H
+    kCannotOpenOrRead = 256,
+    kApply = 257,
+    kNoSuchDrive = 258,  // the failures of copying, moving and deleting, after the path
+    kNotFound = 259,
+    kSameFile = 260,
+    kInTheWay = 261,  // after the target, before the source
+    kNotCopyable = 262,
+    kNotCopiedTo = 263,
+    kNotMovedTo = 264,
+    kNotDeleted = 265,
+    kNotTrashed = 266,
+    kNotMade = 267,
+    kStayedInSource = 268,  // after "The image " and the source image, before the destination's
+    kToReplaceTick = 269,   // before the quoted text of id 143
+    kCannotBeOpened = 270,  // after "The file " and the path, before the reason
+    kNoSuchFrame = 271,
 };
 
 }  // namespace texorel::texts::ids

@@ -7,22 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure_reason.h"
+
 namespace texorel::translate {
 
 // What went wrong. Each kind names the texts of the string table its message is built from (ids
 // in parentheses); the window program renders them from its table, the command line in English.
+// Every message ends with the problem's reason in words, when one could be told.
 enum class ProblemKind {
-    // A source that cannot be found or decoded: id 101, the source path, " !".
+    // A source that cannot be found or decoded: id 101, the source path, " !"; the reason on a
+    // line of its own (an image beyond the decoder's bound, no frame of that number ...).
     DecodeFailed,
-    // A source file that cannot be read: id 102, the source path, " !".
+    // A source file that cannot be read: id 102, the source path, " !", the reason on a line of
+    // its own; id 101 in place of id 102 when the source's MMP file is malformed.
     SourceUnreadable,
-    // A BMP file or an image of the target MMP file that could not be written: id 14, the path,
-    // id 80.
+    // A BMP file or an image of the target MMP file that could not be written: id 41, id 14, the
+    // path, id 80, ": " and the reason.
     WriteFailed,
     // An output name that is too long for a file name even after its characters were made safe:
-    // id 14, the path, id 80 (the file is not created).
+    // as WriteFailed (the file is not created).
     NameTooLong,
-    // The target MMP file cannot be read at the start; the run ends: id 102.
+    // The target MMP file cannot be read at the start; the run ends: id 41, id 14, the file,
+    // id 270 and the reason (malformed, locked, permission denied ...); id 41, id 102 and the
+    // file when no reason can be told.
     TargetUnreadable,
 };
 
@@ -31,6 +38,8 @@ struct Problem {
     std::string path;    // the source (for TargetUnreadable, the target MMP file)
     std::string target;  // WriteFailed, NameTooLong: the file or MMP image not written
     int code = 0;        // the result code of the failed call, for the log
+    // Why it went wrong, as far as could be told; the messages add it after their texts.
+    platform::FailureReason reason;
 };
 
 enum class Answer { Abort, Retry, Ignore };
@@ -55,11 +64,11 @@ class OperationHost {
 enum class EditProblemKind {
     // The images of a direct copy or move could not be copied into the destination MMP file (its
     // directory cannot be read, a file cannot be opened or written, or the source and the
-    // destination are the same file): id 41, id 14, the destination, id 80. A move then deletes
-    // nothing from the source.
+    // destination are the same file): id 41, id 14, the destination, id 80, ": " and the
+    // destination's reason. A move then deletes nothing from the source.
     CopyFailed,
     // Images could not be deleted from their MMP file (also the deletion step of a move): id 41,
-    // id 14, the MMP file, id 102.
+    // id 14, the MMP file, id 102, the reason on a line of its own.
     DeleteFailed,
     // A file, directory or MMP image that could not be renamed; it keeps its old name: id 41,
     // id 14 (id 96 for an MMP image), the old path, id 80.
@@ -79,6 +88,8 @@ struct EditProblem {
     // The result code of the failed call, for the log: the engine's code, or the errno of a
     // file-system rename (0 when no call was made).
     int code = 0;
+    // Why it went wrong, as far as could be told; the messages add it after their texts.
+    platform::FailureReason reason;
 };
 
 // The host of the direct transfer and of renaming: the translation's host (a direct copy or move
@@ -92,8 +103,8 @@ class EditHost : public OperationHost {
     // A failure; the operation has ended without a question.
     virtual void ReportEdit(const EditProblem& problem) = 0;
     // A move without replacing left these images (full paths, "FILE.mmp::name") in the source
-    // because the destination already holds their names: id 96, each destination image
-    // ("DEST.mmp::name"), id 43.
+    // because the destination already holds their names: for each, id 96, the source image, id
+    // 268 and the destination image ("DEST.mmp::name"); then id 269 and the quoted id 143.
     virtual void SetAside(const std::vector<std::string>& sourceImages,
                           const std::string& destination) = 0;
 };

@@ -13,6 +13,7 @@
 #include "places/object_exists.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
+#include "translate/failure_reasons.h"
 
 namespace texorel::translate {
 namespace {
@@ -21,8 +22,8 @@ using places::ContainerPart;
 using places::InnerPart;
 
 RenameOutcome Fail(EditHost& host, EditProblemKind kind, std::string_view oldPath,
-                   std::string_view newPath, int code) {
-    host.ReportEdit({kind, std::string(oldPath), std::string(newPath), code});
+                   std::string_view newPath, int code, platform::FailureReason reason = {}) {
+    host.ReportEdit({kind, std::string(oldPath), std::string(newPath), code, reason});
     return RenameOutcome::Failed;
 }
 
@@ -76,7 +77,12 @@ RenameOutcome RenameImage(std::string_view oldPath, std::string_view newPath, Ed
         replace = true;
     }
     const int code = RenameMmpImage(container, *oldName, *newName, replace);
-    if (code != 0) return Fail(host, EditProblemKind::RenameFailed, oldPath, newPath, code);
+    if (code != 0) {
+        // -2 and -4: the file could not be opened, is malformed or could not be written.
+        const platform::FailureReason reason =
+            code == -2 || code == -4 ? MmpFileProblem(container, true) : platform::FailureReason{};
+        return Fail(host, EditProblemKind::RenameFailed, oldPath, newPath, code, reason);
+    }
     return RenameOutcome::Renamed;
 }
 
@@ -95,11 +101,16 @@ RenameOutcome RenameFileOrDirectory(std::string_view givenOld, std::string_view 
     }
     const std::optional<std::string> from = platform::NativePath(oldPath);
     const std::optional<std::string> to = platform::NativePath(newPath);
-    if (!from || !to) return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, ENOENT);
+    if (!from || !to) {
+        return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, ENOENT,
+                    platform::FailureReason::System(ENOENT));
+    }
 
     struct stat facts {};
     if (::lstat(from->c_str(), &facts) != 0) {
-        return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, errno);
+        const int error = errno;
+        return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, error,
+                    platform::FailureReason::System(error));
     }
     if (oldName == newName) return RenameOutcome::Renamed;
 
@@ -109,7 +120,10 @@ RenameOutcome RenameFileOrDirectory(std::string_view givenOld, std::string_view 
         replace = true;
     }
     const int error = RenameNative(*from, *to, replace);
-    if (error != 0) return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, error);
+    if (error != 0) {
+        return Fail(host, EditProblemKind::RenameFailed, givenOld, givenNew, error,
+                    platform::FailureReason::System(error));
+    }
     return RenameOutcome::Renamed;
 }
 

@@ -6,6 +6,7 @@
 #include "mmp/reader.h"
 #include "places/image_names.h"
 #include "places/object_path.h"
+#include "translate/failure_reasons.h"
 
 namespace texorel::translate {
 namespace {
@@ -21,7 +22,11 @@ struct Source {
 bool Failed(EditHost& host, TransferResult& result, EditProblemKind kind, const std::string& path,
             const std::string& target, int code) {
     if (code == 0) return false;
-    host.ReportEdit({kind, path, target, code});
+    // The message names the destination of a failed copy and the source of a failed deletion.
+    const platform::FailureReason reason = kind == EditProblemKind::CopyFailed
+                                               ? MmpFileProblem(target, true)
+                                               : MmpFileProblem(path, true);
+    host.ReportEdit({kind, path, target, code, reason});
     result.failed = true;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "translate/translation.h"
 
+#include <cerrno>
 #include <limits>
 #include <set>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "places/object_path.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "translate/failure_reasons.h"
 #include "translate/names.h"
 
 namespace texorel::translate {
@@ -147,7 +149,11 @@ class Run {
             targetFile_ = places::ContainerPart(request_.target);
             MmpDirectoryResult read = ReadMmpDirectory(targetFile_);
             if (!read.ok()) {
-                host_.Report({ProblemKind::TargetUnreadable, targetFile_, {}, read.code});
+                host_.Report({ProblemKind::TargetUnreadable,
+                              targetFile_,
+                              {},
+                              read.code,
+                              MmpFileReason(targetFile_, read.code, false)});
                 result_.aborted = true;
                 return result_;
             }
@@ -202,7 +208,9 @@ class Run {
             if (code == 0) return std::nullopt;
             const ProblemKind kind =
                 code == 2 ? ProblemKind::SourceUnreadable : ProblemKind::DecodeFailed;
-            if (const std::optional<Step> step = Settle({kind, source, {}, code})) return *step;
+            if (const std::optional<Step> step =
+                    Settle({kind, source, {}, code, DecodeReason(source, code)}))
+                return *step;
         }
     }
 
@@ -250,8 +258,8 @@ class Run {
             const int code = AppendMmpImage(targetFile_, image, unique, kind_);
             if (code >= 1) break;
             const std::string where = targetFile_ + "::" + places::ListedImageName(unique);
-            if (const std::optional<Step> step =
-                    Settle({ProblemKind::WriteFailed, source, where, code}))
+            if (const std::optional<Step> step = Settle(
+                    {ProblemKind::WriteFailed, source, where, code, WriteReason(targetFile_)}))
                 return *step;
         }
         taken_.Add(unique);
@@ -268,7 +276,8 @@ class Run {
             if (!file) {
                 const std::string path = Joined(request_.target, SafeBmpFileName(name));
                 if (const std::optional<Step> step =
-                        Settle({ProblemKind::NameTooLong, source, path, 0}))
+                        Settle({ProblemKind::NameTooLong, source, path, 0,
+                                platform::FailureReason::System(ENAMETOOLONG)}))
                     return *step;
                 continue;
             }
@@ -276,7 +285,7 @@ class Run {
             const int code = write(path);
             if (code == 0) break;
             if (const std::optional<Step> step =
-                    Settle({ProblemKind::WriteFailed, source, path, code}))
+                    Settle({ProblemKind::WriteFailed, source, path, code, WriteReason(path)}))
                 return *step;
         }
         ++result_.written;

@@ -259,7 +259,7 @@ class SettingsDialogTest : public AppTest {
     std::unique_ptr<app::TSettings> dialog_;
 };
 
-TEST_F(SettingsDialogTest, CaptionsFollowTheLanguageButCancelAndApplyStayRussian) {
+TEST_F(SettingsDialogTest, CaptionsAndButtonsFollowTheLanguage) {
     StartSettings();
     EXPECT_EQ(dialog_->objectName(), QStringLiteral("Settings"));
     EXPECT_TRUE(dialog_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -267,9 +267,15 @@ TEST_F(SettingsDialogTest, CaptionsFollowTheLanguageButCancelAndApplyStayRussian
     EXPECT_NEAR(dialog_->windowOpacity(), 220.0 / 255.0, 0.01);
     EXPECT_EQ(dialog_->size(), QSize(649, 409));
     const texts::StringTable& table = form_->context().texts;
-    for (int language : {texts::kLanguageEnglish, texts::kLanguageRussian}) {
-        SCOPED_TRACE(language);
-        form_->context().texts.gv = static_cast<std::uint8_t>(language);
+    struct Case {
+        int language;
+        const char* cancel;
+        const char* apply;
+    };
+    for (const Case& c : {Case{texts::kLanguageEnglish, "Cancel", "Apply"},
+                          Case{texts::kLanguageRussian, "Отмена", "Применить"}}) {
+        SCOPED_TRACE(c.language);
+        form_->context().texts.gv = static_cast<std::uint8_t>(c.language);
         Open();
         EXPECT_EQ(dialog_->windowTitle().toStdString(), table.Text(83));
         EXPECT_EQ(dialog_->GroupBox1->title().toStdString(), table.Text(103));
@@ -283,8 +289,8 @@ TEST_F(SettingsDialogTest, CaptionsFollowTheLanguageButCancelAndApplyStayRussian
         EXPECT_FALSE(QString(title).remove(QStringLiteral("&&")).contains(QLatin1Char('&')));
         EXPECT_EQ(dialog_->CheckBox5->text().toStdString(), table.Text(119));
         EXPECT_EQ(dialog_->Button1->text(), QStringLiteral("OK"));
-        EXPECT_EQ(dialog_->Button2->text(), QStringLiteral("Отмена"));
-        EXPECT_EQ(dialog_->Button3->text(), QStringLiteral("Применить"));
+        EXPECT_EQ(dialog_->Button2->text(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(dialog_->Button3->text(), QString::fromUtf8(c.apply));
         EXPECT_EQ(dialog_->focusWidget(), dialog_->Button1);
         dialog_->Button2->click();
     }

@@ -153,6 +153,14 @@ TEST_F(CliTranslate, ExtractKeepsCraftedNamesInTheFolder) {
     EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"deep", "evil.mmp"}));
 }
 
+TEST_F(CliTranslate, AnImageBeyondTheBoundIsReportedWithItsSizeAndTheBound) {
+    WriteBytes(dir.File("huge.bmp"), ClaimedBmp(20000, 20000));
+    const CliRun run = RunCli({"add", mmp, dir.File("huge.bmp")});
+    EXPECT_TRUE(FailsWith(run, dir.File("huge.bmp"),
+                          "the image is too large: 20000 x 20000 pixels, the limit is 16384 x "
+                          "16384"));
+}
+
 TEST_F(CliTranslate, ProblemsBeforeTheRunChangeNothing) {
     Bmp(dir.File("a.bmp"));
     WriteBytes(dir.File("bad.mmp"), {1, 2, 3, 4, 5});

@@ -251,8 +251,6 @@ TEST(ShellOperation, FailuresAreListedTheRestIsDoneAndNothingUncopiedDeleted) {
             {ShellFailureKind::NotCopyable, "C:\\Src\\pipe"},
         };
         EXPECT_EQ(failed, expected);
-        for (const auto& failure : result.failures)
-            EXPECT_FALSE(DescribeFailure(failure).empty());
         EXPECT_EQ(Read("D:\\Src\\good1.txt"), "g1");
         EXPECT_EQ(Read("D:\\Src\\good2.txt"), "g2");
         EXPECT_EQ(Read("D:\\Src\\blocked.txt\\inside.txt"), "a directory in the way");

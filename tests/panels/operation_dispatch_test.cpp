@@ -1,6 +1,11 @@
 // The operation dispatcher of the panels: unpacking and packing through the translation with its
 // question and progress window, the direct transfer and deletion of MMP images, the refusal while
 // a translation runs, and the marks and listings afterwards.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -412,6 +417,161 @@ INSTANTIATE_TEST_SUITE_P(, CancelTranslation,
                          ::testing::Values(CancelCase{"Button", false, 2},
                                            CancelCase{"Esc", true, 4}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace texorel::test
+
+namespace texorel::test {
+namespace {
+
+// Holds the exclusive lock on a file, as another program using it does.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string& native) : fd_(::open(native.c_str(), O_RDWR)) {
+        EXPECT_GE(fd_, 0) << native;
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << native;
+    }
+    ~HeldLock() { ::close(fd_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// Each failure names its object and the real reason, in both languages.
+TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
+    const Bytes damaged = MmpBytes({{.name = "wall"}}, 5);  // counts 5 entries, holds 1
+    std::vector<panels::PanelContext::MessageRequest> boxes;
+    host_->context().messageBox = [&boxes](const panels::PanelContext::MessageRequest& request) {
+        boxes.push_back(request);
+        return static_cast<int>(QMessageBox::Ok);
+    };
+    host_->context().openWithDesktop = [](const std::string&) { return false; };
+    onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
+    onTransfer_ = [](TDialogOperationListImages& dialog) { dialog.Button1->click(); };
+    fs::create_directories(Native("C:\\In"));
+    const auto packInto = [this](const std::string& target) {
+        WriteBytes(Native("C:\\In\\a.bmp"), ClaimedBmp(2, 2));
+        host_->left().DispatchOperation(FilesPanel::OP_TRANSLATE, {"C:\\In\\a.bmp"}, target);
+    };
+    // D:\Shut, a folder no ordinary user may write to.
+    const auto shutFolder = [] {
+        fs::create_directories(Native("D:\\Shut"));
+        ::chmod(Native("D:\\Shut").c_str(), 0555);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::function<std::string()> expected;  // the message, built from the current texts
+    };
+    const Case cases[] = {
+        {"Enter on a damaged MMP file",
+         [&] {
+             WriteBytes(Native("C:\\Bad.MMP"), damaged);
+             FilesPanel& left = Show("C:\\", "D:\\");
+             left.MoveCursorTo(Row(left, "Bad"));
+             left.OpenObject();
+         },
+         [&] { return Text(14) + "C:\\Bad.MMP" + Text(270) + Text(253); }},
+        {"packing into a damaged MMP file",
+         [&] {
+             WriteBytes(Native("D:\\Bad.MMP"), damaged);
+             packInto("D:\\Bad.MMP::");
+         },
+         [&] { return Text(41) + Text(14) + "D:\\Bad.MMP" + Text(270) + Text(253); }},
+        {"packing into an MMP file another program holds",
+         [&] {
+             PutMmp("D:\\Held.MMP", {{.name = "wall"}});
+             HeldLock lock(Native("D:\\Held.MMP"));
+             packInto("D:\\Held.MMP::");
+         },
+         [&] { return Text(41) + Text(14) + "D:\\Held.MMP" + Text(270) + Text(244); }},
+        {"packing an image beyond the decoder's bound",
+         [&] {
+             PutMmp("D:\\Good.MMP", {});
+             WriteBytes(Native("C:\\In\\huge.bmp"), ClaimedBmp(20000, 20000));
+             host_->left().DispatchOperation(FilesPanel::OP_TRANSLATE, {"C:\\In\\huge.bmp"},
+                                             "D:\\Good.MMP::");
+         },
+         [&] {
+             return Text(101) + "C:\\In\\huge.bmp !\n" + Text(254) + "20000 x 20000" + Text(255) +
+                    "16384 x 16384";
+         }},
+        {"unpacking into a read-only folder",
+         [&] {
+             PutMmp("C:\\A.MMP", {{.name = "wall"}});
+             shutFolder();
+             OrdinaryUser user(drives_);
+             host_->left().DispatchOperation(FilesPanel::OP_TRANSLATE, {"C:\\A.MMP::wall"},
+                                             "D:\\Shut\\");
+         },
+         [&] { return Text(41) + Text(14) + "D:\\Shut\\wall.bmp" + Text(80) + ": " + Text(240); }},
+        {"a move that leaves a clashing image in its source",
+         [&] {
+             PutMmp("C:\\A.MMP", {{.name = "wall"}, {.name = "sky"}});
+             PutMmp("D:\\B.MMP", {{.name = "sky"}});
+             host_->left().DispatchOperation(FilesPanel::OP_MOVE,
+                                             {"C:\\A.MMP::wall", "C:\\A.MMP::sky"}, "D:\\B.MMP::");
+             EXPECT_EQ(ImageNames("C:\\A.MMP"), std::vector<std::string>{"sky"});
+         },
+         [&] {
+             return Text(96) + "C:\\A.MMP::sky" + Text(268) + "D:\\B.MMP::sky\n" + Text(269) +
+                    "\"" + Text(143) + "\"";
+         }},
+        {"a direct copy into an MMP file another program holds",
+         [&] {
+             PutMmp("C:\\A.MMP", {{.name = "wall"}});
+             PutMmp("D:\\Held.MMP", {{.name = "sky"}});
+             HeldLock lock(Native("D:\\Held.MMP"));
+             host_->left().DispatchOperation(FilesPanel::OP_COPY, {"C:\\A.MMP::wall"},
+                                             "D:\\Held.MMP::");
+         },
+         [&] { return Text(41) + Text(14) + "D:\\Held.MMP" + Text(80) + ": " + Text(244); }},
+        {"copying a file into a read-only folder",
+         [&] {
+             WriteBytes(Native("C:\\In\\a.txt"), Bytes{'a'});
+             shutFolder();
+             OrdinaryUser user(drives_);
+             host_->left().DispatchOperation(FilesPanel::OP_COPY, {"C:\\In\\a.txt"}, "D:\\Shut\\");
+         },
+         [&] { return "C:\\In\\a.txt" + Text(263) + "D:\\Shut\\a.txt (" + Text(240) + ")"; }},
+        {"making a directory in a read-only folder",
+         [&] {
+             shutFolder();
+             FilesPanel& left = Show("D:\\Shut\\", "C:\\");
+             host_->context().askDirectoryName = [] { return std::string("New"); };
+             OrdinaryUser user(drives_);
+             left.NewDirectory();
+         },
+         [&] { return Text(79) + "D:\\Shut\\New" + Text(80) + ": " + Text(240); }},
+        {"making an empty MMP file in a read-only folder",
+         [&] {
+             shutFolder();
+             FilesPanel& left = Show("D:\\Shut\\", "C:\\");
+             host_->context().askMmpName = [] { return std::string("e.mmp"); };
+             OrdinaryUser user(drives_);
+             left.NewEmptyMmp();
+         },
+         [&] {
+             return Text(41) + "\n" + Text(14) + "D:\\Shut\\e.mmp" + Text(80) + ": " + Text(240);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const int language : {texts::kLanguageRussian, texts::kLanguageEnglish}) {
+            SCOPED_TRACE(std::string(c.what) + (language == 0 ? " (Russian)" : " (English)"));
+            host_->context().texts.gv = static_cast<std::uint8_t>(language);
+            messages_.clear();
+            boxes.clear();
+            c.run();
+            // The operation's own boxes and the panel's boxes: the last one is the failure.
+            std::string last = messages_.empty() ? "" : messages_.back();
+            if (!boxes.empty()) last = boxes.back().text.toStdString();
+            EXPECT_EQ(last, c.expected());
+            ::chmod(Native("D:\\Shut").c_str(), 0755);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace texorel::test

@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
 #include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,18 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+OrdinaryUser::OrdinaryUser(const TempDrives& drives) {
+    if (::geteuid() != 0) return;
+    ::chmod(drives.path().c_str(), 0755);
+    constexpr uid_t kNobody = 65534;
+    ::setfsuid(kNobody);
+    switched_ = true;
+}
+
+OrdinaryUser::~OrdinaryUser() {
+    if (switched_) ::setfsuid(0);
 }
 
 TempDrives::TempDrives() {
@@ -71,6 +86,17 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ClaimedBmp(std::uint32_t width, std::uint32_t height) {
+    Bytes bytes = {'B', 'M'};
+    for (const std::uint32_t value : {54u, 0u, 54u, 40u, width, height})
+        PutU32(bytes, value);
+    PutU16(bytes, 1);
+    PutU16(bytes, 24);
+    for (int i = 0; i < 6; ++i)
+        PutU32(bytes, 0);
+    return bytes;
 }
 
 void PutU16(Bytes& out, std::uint16_t value) {

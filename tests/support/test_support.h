@@ -46,6 +46,21 @@ class TempDrives {
     TempDir dir_;
 };
 
+// For as long as it lives, this thread's file permissions are those of an ordinary user, also
+// when the tests run as root: its file-system user becomes "nobody" (which drops the root's
+// override of permissions). The drives' folder is opened to others, so that the user can reach
+// what the test made there; a folder with mode 0555 is then truly read-only.
+class OrdinaryUser {
+  public:
+    explicit OrdinaryUser(const TempDrives& drives);
+    ~OrdinaryUser();
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+  private:
+    bool switched_ = false;
+};
+
 // An environment variable set for as long as the object lives, then put back as it was.
 class ScopedEnv {
   public:
@@ -63,6 +78,8 @@ Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
 void PutU16(Bytes& out, std::uint16_t value);
+// A BMP file whose header claims width x height pixels of 24 bits and that holds none of them.
+Bytes ClaimedBmp(std::uint32_t width, std::uint32_t height);
 void PutU32(Bytes& out, std::uint32_t value);
 std::uint32_t GetU32(const Bytes& bytes, std::size_t offset);
 

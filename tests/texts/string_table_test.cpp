@@ -52,6 +52,9 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159, 160, 161, 162,
         163, 164, 165, 166, 167, 168, 169, 170, 171, 177, 178, 179, 180,
     };
+    // The reasons of failures and the messages built with them.
+    for (int id = 240; id <= 271; ++id)
+        shown.insert(id);
     // Marking by masks: the menu items, the dialog's two labels and its OK.
     shown.insert({290, 291, 292, 293, 294, 295});
     const StringTable table = Filled();

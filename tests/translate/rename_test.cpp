@@ -2,6 +2,7 @@
 // before replacing, refused names, exact Windows-1251 names and reported failures.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <deque>
@@ -237,11 +238,32 @@ TEST_F(Rename, FailedFileRenamesAreReportedWithTheirErrno) {
     EXPECT_EQ(host_.problems[0].kind, EditProblemKind::RenameFailed);
     EXPECT_EQ(host_.problems[0].code, ENOENT);
     EXPECT_EQ(host_.problems[0].path, "C:\\T\\gone.txt");
+    EXPECT_EQ(host_.problems[0].reason, platform::FailureReason::System(ENOENT));
 
     host_.problems.clear();
     EXPECT_EQ(RenameObject("Q:\\a.txt", "Q:\\b.txt", host_), RenameOutcome::Failed);
     ASSERT_EQ(host_.problems.size(), 1u);
     EXPECT_EQ(host_.problems[0].kind, EditProblemKind::RenameFailed);
+}
+
+TEST_F(Rename, FailuresCarryTheirReason) {
+    fs::create_directories(Native("C:\\T\\Shut"));
+    WriteText("C:\\T\\Shut\\a.txt", "a");
+    ::chmod(Native("C:\\T\\Shut").c_str(), 0555);
+    {
+        test::OrdinaryUser user(drives_);
+        EXPECT_EQ(RenameObject("C:\\T\\Shut\\a.txt", "C:\\T\\Shut\\b.txt", host_),
+                  RenameOutcome::Failed);
+    }
+    ::chmod(Native("C:\\T\\Shut").c_str(), 0755);
+    // A container whose count promises more entries than it holds.
+    test::WriteBytes(Native("C:\\T\\Bad.mmp"), {5, 0, 0, 0, 'x'});
+    EXPECT_EQ(RenameObject("C:\\T\\Bad.mmp::wall", "C:\\T\\Bad.mmp::roof", host_),
+              RenameOutcome::Failed);
+    ASSERT_EQ(host_.problems.size(), 2u);
+    EXPECT_EQ(host_.problems[0].reason, platform::FailureReason::System(EACCES));
+    EXPECT_EQ(ReadText("C:\\T\\Shut\\a.txt"), "a");
+    EXPECT_EQ(host_.problems[1].reason, platform::FailureReason::Malformed());
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// Why an operation on a file failed, told apart as far as the system lets us: the errno of a
+// system call, a container that is not well-formed, or an image beyond the decoder's bound. The
+// interfaces put it into words (the window program in its current language).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace texorel::platform {
+
+struct FailureReason {
+    enum class Kind {
+        Unknown,       // nothing more can be told
+        SystemError,   // `error` holds the errno (EWOULDBLOCK: another program holds the lock)
+        MalformedMmp,  // the file is not a well-formed MMP container
+        TooLarge,      // an image of width x height, beyond limitWidth x limitHeight
+        NoSuchFrame,   // the file has no image with the index asked for
+    };
+    Kind kind = Kind::Unknown;
+    int error = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t limitWidth = 0;
+    std::uint32_t limitHeight = 0;
+
+    static FailureReason System(int error) {
+        return error == 0 ? FailureReason{} : FailureReason{Kind::SystemError, error};
+    }
+    static FailureReason Malformed() { return {Kind::MalformedMmp}; }
+    bool operator==(const FailureReason&) const = default;
+};
+
+// The errno with which opening the file (a program or native path) for reading, or for reading
+// and writing, and taking its exclusive lock fails now; EISDIR for a directory, ENOENT for a
+// path that names no file, 0 when it opens and locks.
+int OpenError(std::string_view path, bool forWriting);
+
+// The errno with which a file could not be created at the path now (0 when it could): the
+// file is created and removed again when it did not exist, and only opened for writing when it
+// did. A full file system gives ENOSPC even though an empty file would still fit.
+int CreateError(std::string_view path);
+
+}  // namespace texorel::platform
