@@ -303,6 +303,46 @@ TEST_F(OperationDispatch, AMoveWithTranslationChosenPacksTheImagesAndKeepsTheSou
     EXPECT_EQ(MarkedCount(left), 0);
 }
 
+// Enter confirms both questions also after the focus moved from OK to a radio button or a check
+// box (as Tab, the arrows or a click move it); it never cancels them.
+TEST_F(OperationDispatch, EnterConfirmsBothQuestionsWhereverTheFocusIs) {
+    PutMmp("C:\\A.MMP", {{.name = "wall", .width = 2}, {.name = "sky", .width = 3}});
+    PutMmp("D:\\B.MMP", {{.name = "sky", .width = 5}});
+    FilesPanel& left = Show("C:\\A.MMP::", "D:\\B.MMP::");
+    const auto enterOn = [](QWidget& control) {
+        control.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control.hasFocus());
+        KeyDown(control, Qt::Key_Return);
+        KeyUp(control, Qt::Key_Return);
+    };
+
+    // The transfer question, "Replace images if exists" ticked: a direct copy that replaces.
+    Mark(left, {"sky"});
+    onTransfer_ = [&](TDialogOperationListImages& dialog) {
+        dialog.CheckBox2->click();
+        enterOn(*dialog.CheckBox2);
+        EXPECT_EQ(dialog.result(), TDialogOperationListImages::mrIgnore);
+    };
+    left.RunOperation(FilesPanel::OP_COPY);
+    ASSERT_EQ(ReadMmpDirectory(Native("D:\\B.MMP")).directory.size(), 1u);
+    EXPECT_EQ(ReadMmpDirectory(Native("D:\\B.MMP")).directory[0].width, 3u);
+
+    // The translation question, 32 bits chosen with the focus left on its radio button.
+    Mark(left, {"wall"});
+    onTransfer_ = [](TDialogOperationListImages& dialog) {
+        dialog.CheckBox1->click();
+        dialog.Button1->click();
+    };
+    onTranslate_ = [&](TDialogOTLI& dialog) {
+        dialog.RadioButton3->click();
+        enterOn(*dialog.RadioButton3);
+        EXPECT_EQ(dialog.result(), TDialogOTLI::mrIgnore);
+    };
+    left.RunOperation(FilesPanel::OP_COPY);
+    EXPECT_EQ(chosenBits_, (std::vector<std::int32_t>{32}));
+    EXPECT_EQ(ImageNames("D:\\B.MMP"), (std::vector<std::string>{"sky", "wall"}));
+}
+
 TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     PutMmp("C:\\Src\\b.MMP", {{.name = "wall"}});
     WriteBytes(Native("C:\\Src\\a.txt"), Bytes{'t', 'x', 't'});
