@@ -167,6 +167,12 @@ class Runner {
         result_.cancelled = true;
     }
 
+    // After a stop: the entries from `from` on were not reached.
+    void NotReached(const Place& parent, const std::vector<std::string>& names, std::size_t from) {
+        for (std::size_t i = from; i < names.size(); ++i)
+            result_.notDone.push_back(parent.Child(names[i]).program);
+    }
+
   private:
     // Whether an existing target of the same sort may be replaced; remembers "to all" answers.
     bool MayReplace(const Place& target) {
@@ -214,7 +220,10 @@ class Runner {
         }
         if (sourceDirectory) return true;  // merged into the existing directory
         if (!MayReplace(target)) {
-            if (!stopped_) result_.kept.push_back(target.program);
+            if (stopped_)
+                result_.notDone.push_back(source.program);  // the question was cancelled
+            else
+                result_.kept.push_back(target.program);
             return false;
         }
         replacing = true;
@@ -261,9 +270,12 @@ class Runner {
         }
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
-        for (const auto& name : names) {
-            if (stopped_) break;
-            CopyEntry(source.Child(name), target.Child(name));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (stopped_) {
+                NotReached(source, names, i);
+                break;
+            }
+            CopyEntry(source.Child(names[i]), target.Child(names[i]));
         }
         // The owner's rights were widened to write the children; the source's mode comes back.
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
@@ -322,7 +334,7 @@ class Runner {
         }
         if (!written) {
             ::unlink(temporary->c_str());
-            if (!stopped_) Fail(ShellFailureKind::CopyFailed, source, &target, error);
+            Fail(ShellFailureKind::CopyFailed, source, &target, error);
         }
         return written;
     }
@@ -369,10 +381,8 @@ class Runner {
             if (!ok) break;
             progress_.bytesDone += static_cast<std::uint64_t>(got);
             counted += static_cast<std::uint64_t>(got);
-            if (static_cast<std::size_t>(got) == buffer.size()) {
-                Report();
-                if (stopped_) ok = false;
-            }
+            // A cancel asked for here takes effect once this file is complete.
+            if (static_cast<std::size_t>(got) == buffer.size()) Report();
         }
         // The pieces counted so far are taken back; Advance counts the whole file once it lands.
         progress_.bytesDone -= counted;
@@ -439,13 +449,18 @@ class Runner {
         }
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
-        for (const auto& name : names) {
-            if (stopped_) break;
-            MoveEntry(source.Child(name), target.Child(name));
+        const std::size_t notDoneBefore = result_.notDone.size();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (stopped_) {
+                NotReached(source, names, i);
+                break;
+            }
+            MoveEntry(source.Child(names[i]), target.Child(names[i]));
         }
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
-        // The source directory goes only when all it held has moved.
-        if (stopped_ || result_.failures.size() != failuresBefore ||
+        // The source directory goes only when all it held has moved (also when a cancel came
+        // during its last entry).
+        if (result_.notDone.size() != notDoneBefore || result_.failures.size() != failuresBefore ||
             result_.kept.size() != keptBefore)
             return;
         if (::rmdir(source.native.c_str()) != 0) {
@@ -472,12 +487,15 @@ class Runner {
                 return false;
             }
             bool all = true;
-            for (const auto& name : names) {
-                if (stopped_) return false;
-                all = RemoveEntry(object.Child(name)) && all;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (stopped_) {
+                    NotReached(object, names, i);
+                    return false;
+                }
+                all = RemoveEntry(object.Child(names[i])) && all;
             }
             // A directory that still holds what could not be deleted is not reported again.
-            if (!all || stopped_) return false;
+            if (!all) return false;
             if (::rmdir(object.native.c_str()) != 0) {
                 Fail(ShellFailureKind::RemoveFailed, object, nullptr, errno);
                 return false;
@@ -637,8 +655,13 @@ ShellResult RunShellOperation(const std::vector<std::string>& sources,
     }
     runner.Report();
 
-    for (const auto& place : places) {
-        if (runner.Stopped()) break;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        if (runner.Stopped()) {
+            for (std::size_t rest = i; rest < places.size(); ++rest)
+                result.notDone.push_back(places[rest].program);
+            break;
+        }
         if (!deleting) {
             const Place into = targetDirectory.Child(places::FileNamePart(place.program));
             if (kind == ShellKind::Copy)
