@@ -74,6 +74,8 @@ struct PanelContext {
     };
     // Shows the box and returns the button pressed. Unset, a modal QMessageBox is shown.
     std::function<int(const MessageRequest&)> messageBox;
+    // How long (ms) a copy, move or deletion of files runs before its progress window shows.
+    int fileProgressDelay = 500;
     // The names entered in the new-directory and new-MMP dialogs, empty when cancelled. The main
     // form sets them; unset, the commands make nothing.
     std::function<std::string()> askDirectoryName;
