@@ -51,6 +51,7 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 139, 140, 141, 142, 143, 144,
         145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159, 160, 161, 162,
         163, 164, 165, 166, 167, 168, 169, 170, 171, 177, 178, 179, 180,
+        220,  // the texts the program added after these
     };
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
