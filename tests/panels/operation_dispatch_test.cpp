@@ -90,7 +90,7 @@ class OperationDispatch : public ::testing::Test {
             panel.SetOperationWindows(
                 {transferQuestion_.get(), translateQuestion_.get(), progress_.get()});
             TProgressTranscoding* progress = progress_.get();
-            panel.SetProgressShowing([progress] { return progress->isVisible(); });
+            panel.SetProgressShowing([progress] { return progress->InUse(); });
             panel.SetTargetBitsChosen([this](std::int32_t bits) { chosenBits_.push_back(bits); });
             panel.SetModalRunner([this](QDialog& dialog) {
                 ++shown_;
@@ -355,6 +355,42 @@ TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     EXPECT_EQ(messages_, (std::vector<std::string>{Text(101) + "C:\\Src\\a.txt !"}));
     EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
     EXPECT_TRUE(fs::exists(Native("C:\\Src\\b.MMP")));
+}
+
+// The progress window stays on top of the other windows: a problem is asked with it out of the
+// way, so the box is in front; the panels still refuse commands meanwhile, and the window comes
+// back for the rest of the run.
+TEST_F(OperationDispatch, AProblemIsAskedWithTheProgressWindowOutOfTheWay) {
+    PutMmp("C:\\Src\\b.MMP", {{.name = "wall"}});
+    WriteBytes(Native("C:\\Src\\a.txt"), Bytes{'t', 'x', 't'});
+    fs::create_directories(Native("D:\\Out"));
+    FilesPanel& left = Show("C:\\Src\\", "D:\\Out\\");
+    Mark(left, {"a", "b"});
+    onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
+    int asked = 0;
+    bool inTheWay = false;
+    bool refused = false;
+    bool back = false;
+    left.SetOperationMessageBox([&](const QString&, const QString&, QMessageBox::StandardButtons,
+                                    QMessageBox::StandardButton) {
+        ++asked;
+        inTheWay = progress_->isVisible();
+        refused = left.ProgressShowing();
+        return QMessageBox::Ignore;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { back = back || (asked > 0 && progress_->isVisible()); });
+    watch.start(0);
+    left.RunOperation(FilesPanel::OP_TRANSLATE);
+    watch.stop();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(inTheWay);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
+    EXPECT_FALSE(progress_->InUse());
 }
 
 TEST_F(OperationDispatch, DeletingMmpImagesGoesToTheMmpDeletionAfterTheQuestion) {
