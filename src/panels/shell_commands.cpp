@@ -235,10 +235,14 @@ void FilesPanel::ShellFileOperation(int kind, const std::vector<std::string>& so
     const std::string destination = kind == OP_DELETE && target.empty() ? path_ : target;
     if (sources.empty() || destination.empty()) return;
 
+    if (context_.fileOperationRunning) return;
+
     QWidget* owner = OwnerWindow(controls_);
     PanelShellHost host(context_, owner, shellKind, destination);
+    context_.fileOperationRunning = true;
     const fileops::ShellResult result = fileops::RunShellOperation(
         sources, destination, shellKind, kind == OP_DELETE && context_.useRecycleBin, host);
+    context_.fileOperationRunning = false;
     host.Finish();
     if (!result.confirmed) return;
     ReportOutcome(context_, owner, result);

@@ -292,7 +292,7 @@ class CancelFileOperation : public ShellCommands,
                             public ::testing::WithParamInterface<FileCancelCase> {};
 
 // Cancel in the progress window (its button or Esc) stops once the file in hand is done; what
-// was done stays, the rest is named in the report.
+// was done stays, the rest is named in the report. No other command starts meanwhile.
 TEST_P(CancelFileOperation, StopsAfterTheCurrentFileAndReportsTheRest) {
     const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};
     std::vector<std::string> sources;
@@ -300,6 +300,9 @@ TEST_P(CancelFileOperation, StopsAfterTheCurrentFileAndReportsTheRest) {
         File("C:\\src\\" + name, name);
         sources.push_back("C:\\src\\" + name);
     }
+    // Should the refused deletion run after all, it trashes into the test's own folder.
+    const ScopedEnv home("HOME", drives_.path());
+    const ScopedEnv data("XDG_DATA_HOME", drives_.path() + "/data");
     FilesPanel& panel = Show("C:\\src\\");
     host_->context().fileProgressDelay = 0;
 
@@ -309,6 +312,8 @@ TEST_P(CancelFileOperation, StopsAfterTheCurrentFileAndReportsTheRest) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QProgressDialog* progress = FileProgress();
         if (cancelled || !progress || !progress->isVisible() || !Exists("D:\\a.txt")) return;
+        // Another command meanwhile is refused: it asks nothing and deletes nothing.
+        panel.DispatchOperation(FilesPanel::OP_DELETE, {"C:\\src\\d.txt"}, "");
         auto* button = progress->findChild<QPushButton*>();
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text().toStdString(), Text(139));
@@ -331,6 +336,7 @@ TEST_P(CancelFileOperation, StopsAfterTheCurrentFileAndReportsTheRest) {
     for (std::size_t i = 1; i < names.size(); ++i)
         EXPECT_FALSE(Exists("D:\\" + names[i])) << names[i];
     ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(Content("C:\\src\\d.txt"), "d.txt");
     EXPECT_EQ(boxes_[1].caption.toStdString(), Text(30));
     std::string expected = Text(220);
     for (std::size_t i = 1; i < sources.size(); ++i)
