@@ -167,10 +167,18 @@ class Runner {
         result_.cancelled = true;
     }
 
-    // After a stop: the entries from `from` on were not reached.
-    void NotReached(const Place& parent, const std::vector<std::string>& names, std::size_t from) {
-        for (std::size_t i = from; i < names.size(); ++i)
-            result_.notDone.push_back(parent.Child(names[i]).program);
+    // Runs `step` on each entry of the directory in turn; after a stop, the entries left are
+    // not reached.
+    template <typename Step>
+    void EachChild(const Place& parent, const std::vector<std::string>& names, Step step) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (stopped_) {
+                for (std::size_t rest = i; rest < names.size(); ++rest)
+                    result_.notDone.push_back(parent.Child(names[rest]).program);
+                return;
+            }
+            step(names[i]);
+        }
     }
 
   private:
@@ -270,13 +278,9 @@ class Runner {
         }
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (stopped_) {
-                NotReached(source, names, i);
-                break;
-            }
-            CopyEntry(source.Child(names[i]), target.Child(names[i]));
-        }
+        EachChild(source, names, [&](const std::string& name) {
+            CopyEntry(source.Child(name), target.Child(name));
+        });
         // The owner's rights were widened to write the children; the source's mode comes back.
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
         Advance(0);
@@ -450,13 +454,9 @@ class Runner {
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
         const std::size_t notDoneBefore = result_.notDone.size();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (stopped_) {
-                NotReached(source, names, i);
-                break;
-            }
-            MoveEntry(source.Child(names[i]), target.Child(names[i]));
-        }
+        EachChild(source, names, [&](const std::string& name) {
+            MoveEntry(source.Child(name), target.Child(name));
+        });
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
         // The source directory goes only when all it held has moved (also when a cancel came
         // during its last entry).
@@ -487,15 +487,13 @@ class Runner {
                 return false;
             }
             bool all = true;
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                if (stopped_) {
-                    NotReached(object, names, i);
-                    return false;
-                }
-                all = RemoveEntry(object.Child(names[i])) && all;
-            }
-            // A directory that still holds what could not be deleted is not reported again.
-            if (!all) return false;
+            const std::size_t notDoneBefore = result_.notDone.size();
+            EachChild(object, names, [&](const std::string& name) {
+                all = RemoveEntry(object.Child(name)) && all;
+            });
+            // A directory that still holds what could not be deleted, or what a cancel left, is
+            // not reported again.
+            if (!all || result_.notDone.size() != notDoneBefore) return false;
             if (::rmdir(object.native.c_str()) != 0) {
                 Fail(ShellFailureKind::RemoveFailed, object, nullptr, errno);
                 return false;

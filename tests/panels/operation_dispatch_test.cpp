@@ -343,6 +343,9 @@ TEST_F(OperationDispatch, EnterConfirmsBothQuestionsWhereverTheFocusIs) {
     EXPECT_EQ(ImageNames("D:\\B.MMP"), (std::vector<std::string>{"sky", "wall"}));
 }
 
+// A source that is no image is asked about, and Ignore goes on. The progress window stays on
+// top of the other windows: the box is asked with it out of the way, so the box is in front;
+// the panels still refuse commands meanwhile, and the window comes back for the rest of the run.
 TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     PutMmp("C:\\Src\\b.MMP", {{.name = "wall"}});
     WriteBytes(Native("C:\\Src\\a.txt"), Bytes{'t', 'x', 't'});
@@ -350,47 +353,30 @@ TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     FilesPanel& left = Show("C:\\Src\\", "D:\\Out\\");
     Mark(left, {"a", "b"});
     onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
-    // Files of a directory into a directory: a copy would go to the shell; translating unpacks.
-    left.RunOperation(FilesPanel::OP_TRANSLATE);
-    EXPECT_EQ(messages_, (std::vector<std::string>{Text(101) + "C:\\Src\\a.txt !"}));
-    EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
-    EXPECT_TRUE(fs::exists(Native("C:\\Src\\b.MMP")));
-}
-
-// The progress window stays on top of the other windows: a problem is asked with it out of the
-// way, so the box is in front; the panels still refuse commands meanwhile, and the window comes
-// back for the rest of the run.
-TEST_F(OperationDispatch, AProblemIsAskedWithTheProgressWindowOutOfTheWay) {
-    PutMmp("C:\\Src\\b.MMP", {{.name = "wall"}});
-    WriteBytes(Native("C:\\Src\\a.txt"), Bytes{'t', 'x', 't'});
-    fs::create_directories(Native("D:\\Out"));
-    FilesPanel& left = Show("C:\\Src\\", "D:\\Out\\");
-    Mark(left, {"a", "b"});
-    onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
-    int asked = 0;
     bool inTheWay = false;
     bool refused = false;
     bool back = false;
-    left.SetOperationMessageBox([&](const QString&, const QString&, QMessageBox::StandardButtons,
-                                    QMessageBox::StandardButton) {
-        ++asked;
+    left.SetOperationMessageBox([&](const QString&, const QString& text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        messages_.push_back(text.toStdString());
         inTheWay = progress_->isVisible();
         refused = left.ProgressShowing();
         return QMessageBox::Ignore;
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout,
-                     [&] { back = back || (asked > 0 && progress_->isVisible()); });
+                     [&] { back = back || (!messages_.empty() && progress_->isVisible()); });
     watch.start(0);
+    // Files of a directory into a directory: a copy would go to the shell; translating unpacks.
     left.RunOperation(FilesPanel::OP_TRANSLATE);
     watch.stop();
-
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(messages_, (std::vector<std::string>{Text(101) + "C:\\Src\\a.txt !"}));
     EXPECT_FALSE(inTheWay);
     EXPECT_TRUE(refused);
     EXPECT_TRUE(back);
-    EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
     EXPECT_FALSE(progress_->InUse());
+    EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
+    EXPECT_TRUE(fs::exists(Native("C:\\Src\\b.MMP")));
 }
 
 TEST_F(OperationDispatch, DeletingMmpImagesGoesToTheMmpDeletionAfterTheQuestion) {
