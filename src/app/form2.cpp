@@ -41,6 +41,7 @@ TForm2::TForm2(const texts::StringTable& texts, QWidget* parent) : QDialog(paren
     serif.setPointSize(12);
     serif.setBold(true);
     Button1->setFont(serif);
+    Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     MakeBold(*Button2, 12);

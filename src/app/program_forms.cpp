@@ -47,7 +47,7 @@ void ProgramForms::ConnectOperationWindows(bool connect) {
         panel->SetOperationWindows(
             {DialogOperationListImages.get(), DialogOTLI.get(), ProgressTranscoding.get()});
         // The panels refuse commands and mouse moves while a translation shows its progress.
-        panel->SetProgressShowing([progress] { return progress->isVisible(); });
+        panel->SetProgressShowing([progress] { return progress->InUse(); });
         // The coding confirmed for a translation is written at once and checked in the menu.
         panel->SetTargetBitsChosen([form1](std::int32_t bits) {
             settings::WriteTargetBits(form1->settingsIni(), bits);

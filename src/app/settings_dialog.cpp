@@ -102,6 +102,8 @@ void TSettings::BuildControls() {
     Button1 = Make<QPushButton>(this, "Button1");
     Button2 = Make<QPushButton>(this, "Button2");
     Button3 = Make<QPushButton>(this, "Button3");
+    // Enter is OK wherever the focus is, not the button that last had it.
+    Button1->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Button1);

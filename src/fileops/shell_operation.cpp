@@ -164,6 +164,20 @@ class Runner {
         result_.cancelled = true;
     }
 
+    // Runs `step` on each entry of the directory in turn; after a stop, the entries left are
+    // not reached.
+    template <typename Step>
+    void EachChild(const Place& parent, const std::vector<std::string>& names, Step step) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (stopped_) {
+                for (std::size_t rest = i; rest < names.size(); ++rest)
+                    result_.notDone.push_back(parent.Child(names[rest]).program);
+                return;
+            }
+            step(names[i]);
+        }
+    }
+
   private:
     // Whether an existing target of the same sort may be replaced; remembers "to all" answers.
     bool MayReplace(const Place& target) {
@@ -211,7 +225,10 @@ class Runner {
         }
         if (sourceDirectory) return true;  // merged into the existing directory
         if (!MayReplace(target)) {
-            if (!stopped_) result_.kept.push_back(target.program);
+            if (stopped_)
+                result_.notDone.push_back(source.program);  // the question was cancelled
+            else
+                result_.kept.push_back(target.program);
             return false;
         }
         replacing = true;
@@ -258,10 +275,9 @@ class Runner {
         }
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
-        for (const auto& name : names) {
-            if (stopped_) break;
+        EachChild(source, names, [&](const std::string& name) {
             CopyEntry(source.Child(name), target.Child(name));
-        }
+        });
         // The owner's rights were widened to write the children; the source's mode comes back.
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
         Advance(0);
@@ -319,7 +335,7 @@ class Runner {
         }
         if (!written) {
             ::unlink(temporary->c_str());
-            if (!stopped_) Fail(ShellFailureKind::CopyFailed, source, &target, error);
+            Fail(ShellFailureKind::CopyFailed, source, &target, error);
         }
         return written;
     }
@@ -366,10 +382,8 @@ class Runner {
             if (!ok) break;
             progress_.bytesDone += static_cast<std::uint64_t>(got);
             counted += static_cast<std::uint64_t>(got);
-            if (static_cast<std::size_t>(got) == buffer.size()) {
-                Report();
-                if (stopped_) ok = false;
-            }
+            // A cancel asked for here takes effect once this file is complete.
+            if (static_cast<std::size_t>(got) == buffer.size()) Report();
         }
         // The pieces counted so far are taken back; Advance counts the whole file once it lands.
         progress_.bytesDone -= counted;
@@ -436,13 +450,14 @@ class Runner {
         }
         const std::size_t failuresBefore = result_.failures.size();
         const std::size_t keptBefore = result_.kept.size();
-        for (const auto& name : names) {
-            if (stopped_) break;
+        const std::size_t notDoneBefore = result_.notDone.size();
+        EachChild(source, names, [&](const std::string& name) {
             MoveEntry(source.Child(name), target.Child(name));
-        }
+        });
         if (!targetExists) ::chmod(target.native.c_str(), st.st_mode & 07777);
-        // The source directory goes only when all it held has moved.
-        if (stopped_ || result_.failures.size() != failuresBefore ||
+        // The source directory goes only when all it held has moved (also when a cancel came
+        // during its last entry).
+        if (result_.notDone.size() != notDoneBefore || result_.failures.size() != failuresBefore ||
             result_.kept.size() != keptBefore)
             return;
         if (::rmdir(source.native.c_str()) != 0) {
@@ -469,12 +484,13 @@ class Runner {
                 return false;
             }
             bool all = true;
-            for (const auto& name : names) {
-                if (stopped_) return false;
+            const std::size_t notDoneBefore = result_.notDone.size();
+            EachChild(object, names, [&](const std::string& name) {
                 all = RemoveEntry(object.Child(name)) && all;
-            }
-            // A directory that still holds what could not be deleted is not reported again.
-            if (!all || stopped_) return false;
+            });
+            // A directory that still holds what could not be deleted, or what a cancel left, is
+            // not reported again.
+            if (!all || result_.notDone.size() != notDoneBefore) return false;
             if (::rmdir(object.native.c_str()) != 0) {
                 Fail(ShellFailureKind::RemoveFailed, object, nullptr, errno);
                 return false;
@@ -635,8 +651,13 @@ ShellResult RunShellOperation(const std::vector<std::string>& sources,
     }
     runner.Report();
 
-    for (const auto& place : places) {
-        if (runner.Stopped()) break;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        if (runner.Stopped()) {
+            for (std::size_t rest = i; rest < places.size(); ++rest)
+                result.notDone.push_back(places[rest].program);
+            break;
+        }
         if (!deleting) {
             const Place into = targetDirectory.Child(places::FileNamePart(place.program));
             if (kind == ShellKind::Copy)

@@ -77,7 +77,8 @@ class ShellHost {
     virtual ReplaceAnswer ConfirmReplace(const std::string& target) = 0;
     // Reported after each file or piece of a large file.
     virtual void Progress(const ShellProgress& progress) = 0;
-    // Polled between files and pieces of files: true stops the work there.
+    // Polled between files and pieces of files: true stops the work once the file in hand is
+    // done; what was done stays done.
     virtual bool CancelRequested() = 0;
 };
 
@@ -96,6 +97,10 @@ struct ShellResult {
     std::vector<std::string> kept;
     // Every object that failed, with its reason; the rest of the work was done.
     std::vector<ShellFailure> failures;
+    // After a cancel: the objects (program paths of sources, or of the entries of a directory
+    // that was partly done) that were not reached and are as they were. Everything else was
+    // done or is named in `failures`, `kept` or `refused`.
+    std::vector<std::string> notDone;
 };
 
 // Copies or moves the sources (program paths of files or directories, no trailing separator)

@@ -42,6 +42,8 @@ TDialogOperationListImages::TDialogOperationListImages(const texts::StringTable&
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(344, 80, 75, 25);
+    // Enter confirms wherever the focus is; Esc and Cancel cancel.
+    Button1->setDefault(true);
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(440, 80, 75, 25);

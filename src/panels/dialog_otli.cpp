@@ -37,6 +37,8 @@ TDialogOTLI::TDialogOTLI(const texts::StringTable& texts, QWidget* parent)
     Button1 = new QPushButton(this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(232, 168, 75, 25);
+    // Enter confirms wherever the focus is; Esc and Cancel cancel.
+    Button1->setDefault(true);
     Button2 = new QPushButton(this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(344, 168, 75, 25);

@@ -30,8 +30,9 @@ void FilesPanel::RunOperation(int kind) {
 
 void FilesPanel::DispatchOperation(int kind, const std::vector<std::string>& sources,
                                    const std::string& target) {
-    // A translation is running (its progress window processes events between images).
-    if (ProgressShowing()) return;
+    // A translation or a file operation is running (its progress window processes events
+    // between images or files).
+    if (ProgressShowing() || context_.fileOperationRunning) return;
     if (renameEditor_) CancelInlineRename();
 
     if (!sources.empty()) {

@@ -37,6 +37,16 @@ QString WindowsOperationHost::Text(int id) const {
     return TableText(texts_, id);
 }
 
+QMessageBox::StandardButton WindowsOperationHost::ShowBox(
+    const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton) {
+    const bool aside = progress_ && progress_->isVisible();
+    if (aside) progress_->StepAside();
+    const QMessageBox::StandardButton answer = box_(Text(kTitle), text, buttons, defaultButton);
+    if (aside) progress_->ComeBack();
+    return answer;
+}
+
 void WindowsOperationHost::ShowCounts(std::size_t done, std::size_t total, std::size_t renamed) {
     progress_->Label1->setText(QString::number(done) + Text(kSpaceOf) + QString::number(total) +
                                QStringLiteral(" ") + Text(packing_ ? kPacked : kUnpacked));
@@ -98,23 +108,22 @@ QString WindowsOperationHost::ProblemText(const translate::Problem& problem) con
 translate::Answer WindowsOperationHost::Ask(const translate::Problem& problem) {
     // Abort, the button that stops the run, is the default.
     const QMessageBox::StandardButton answer =
-        box_(Text(kTitle), ProblemText(problem),
-             QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort);
+        ShowBox(ProblemText(problem), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                QMessageBox::Abort);
     if (answer == QMessageBox::Retry) return translate::Answer::Retry;
     if (answer == QMessageBox::Ignore) return translate::Answer::Ignore;
     return translate::Answer::Abort;
 }
 
 void WindowsOperationHost::Report(const translate::Problem& problem) {
-    box_(Text(kTitle), ProblemText(problem), QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(ProblemText(problem), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool WindowsOperationHost::ConfirmReplace(const std::string& path, bool image) {
     const QString text = Text(image ? kTheImage : kTheFile) + Path(path) + Text(kDoesExist) +
                          QStringLiteral("\n") + Text(image ? kOverwriteImage : kOverwriteFile) +
                          QStringLiteral(" ?");
-    return box_(Text(kTitle), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return ShowBox(text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString EditProblemText(const texts::StringTable& table, const translate::EditProblem& problem) {
@@ -146,7 +155,7 @@ QString EditProblemText(const texts::StringTable& table, const translate::EditPr
 }
 
 void WindowsOperationHost::ReportEdit(const translate::EditProblem& problem) {
-    box_(Text(kTitle), EditProblemText(texts_, problem), QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(EditProblemText(texts_, problem), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages,
@@ -162,7 +171,7 @@ void WindowsOperationHost::SetAside(const std::vector<std::string>& sourceImages
     }
     text +=
         Text(kToReplaceTick) + QStringLiteral("\"") + Text(kReplaceImages) + QStringLiteral("\"");
-    box_(Text(kTitle), text, QMessageBox::Ok, QMessageBox::Ok);
+    ShowBox(text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 }  // namespace texorel::panels

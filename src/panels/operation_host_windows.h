@@ -42,6 +42,9 @@ class WindowsOperationHost final : public translate::EditHost {
 
   private:
     QString Text(int id) const;
+    // A box of the run, asked with the progress window out of its way.
+    QMessageBox::StandardButton ShowBox(const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);
     // The message of a problem of the translation, built from the string table.
     QString ProblemText(const translate::Problem& problem) const;
     void ShowCounts(std::size_t done, std::size_t total, std::size_t renamed);

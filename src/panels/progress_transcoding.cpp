@@ -43,6 +43,19 @@ void TProgressTranscoding::Button1Click() {
     Tag = 1;
 }
 
+void TProgressTranscoding::StepAside() {
+    if (!isVisible()) return;
+    aside_ = true;
+    hide();
+}
+
+void TProgressTranscoding::ComeBack() {
+    if (!aside_) return;
+    aside_ = false;
+    show();
+    raise();
+}
+
 void TProgressTranscoding::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Tag = 1;

@@ -21,6 +21,13 @@ class TProgressTranscoding : public QDialog {
 
     void Button1Click();
 
+    // The window stays on top of the others: while the run asks a question or reports a problem
+    // it steps aside, so that the box is in front and can be read and answered.
+    void StepAside();
+    void ComeBack();
+    // The window shows, or has stepped aside for a box: a run is going on and commands wait.
+    bool InUse() const { return isVisible() || aside_; }
+
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -32,6 +39,9 @@ class TProgressTranscoding : public QDialog {
     // Esc asks for cancelling; it does not close the window.
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+
+  private:
+    bool aside_ = false;
 };
 
 }  // namespace texorel::panels

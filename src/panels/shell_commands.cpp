@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -24,6 +23,7 @@
 #include "fileops/shell_operation.h"
 #include "mmp/editing.h"
 #include "panels/files_panel.h"
+#include "panels/shell_progress.h"
 #include "panels/text_case.h"
 #include "places/listing_rows.h"
 #include "places/object_exists.h"
@@ -94,12 +94,24 @@ bool IsProgram(const std::string& native) {
     return got >= 2 && head[0] == '#' && head[1] == '!';
 }
 
-// The questions, progress and cancel of one shell operation in the window program.
+// The line of the progress window: what is done where.
+QString ProgressLine(const texts::StringTable& texts, fileops::ShellKind kind,
+                     const std::string& destination) {
+    if (kind == fileops::ShellKind::Copy) return Q(texts.Text(178) + destination);
+    if (kind == fileops::ShellKind::Move) return Q(texts.Text(179) + destination);
+    return {};
+}
+
+// The questions, progress and cancel of one shell operation in the window program. A question
+// is asked with the progress window out of the way, so that the box is in front and answerable.
 class PanelShellHost : public fileops::ShellHost {
   public:
     PanelShellHost(PanelContext& context, QWidget* owner, fileops::ShellKind kind,
                    const std::string& destination)
-        : context_(context), owner_(owner), kind_(kind), destination_(destination) {}
+        : context_(context),
+          owner_(owner),
+          progress_(context.texts, owner, ProgressLine(context.texts, kind, destination),
+                    context.fileProgressDelay) {}
 
     bool Confirm(fileops::ShellQuestion question, const std::string& destination) override {
         int id = 178;
@@ -122,27 +134,25 @@ class PanelShellHost : public fileops::ShellHost {
                 text = Text(id);
                 break;
         }
-        const int answer = ShowMessage(context_, owner_,
-                                       {Q(Text(30)),
-                                        Q(text),
-                                        {},
-                                        QMessageBox::Question,
-                                        QMessageBox::Ok | QMessageBox::Cancel,
-                                        defaultButton});
+        const int answer = Ask({Q(Text(30)),
+                                Q(text),
+                                {},
+                                QMessageBox::Question,
+                                QMessageBox::Ok | QMessageBox::Cancel,
+                                defaultButton});
         return answer == QMessageBox::Ok;
     }
 
     fileops::ReplaceAnswer ConfirmReplace(const std::string& target) override {
         // "The file <path> does exist / Overwrite file ?"
         const std::string text = Text(14) + target + Text(43) + "\n" + Text(51) + " ?";
-        const int answer = ShowMessage(context_, owner_,
-                                       {Q(Text(30)),
-                                        Q(text),
-                                        {},
-                                        QMessageBox::Question,
-                                        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
-                                            QMessageBox::NoToAll | QMessageBox::Cancel,
-                                        QMessageBox::No});
+        const int answer = Ask({Q(Text(30)),
+                                Q(text),
+                                {},
+                                QMessageBox::Question,
+                                QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                                    QMessageBox::NoToAll | QMessageBox::Cancel,
+                                QMessageBox::No});
         switch (answer) {
             case QMessageBox::Yes:
                 return fileops::ReplaceAnswer::Yes;
@@ -157,59 +167,66 @@ class PanelShellHost : public fileops::ShellHost {
         }
     }
 
-    void Progress(const fileops::ShellProgress& progress) override {
-        if (!dialog_) {
-            // Shown only when the work lasts: QProgressDialog appears after its minimum duration.
-            QString label;
-            if (kind_ == fileops::ShellKind::Copy) label = Q(Text(178) + destination_);
-            if (kind_ == fileops::ShellKind::Move) label = Q(Text(179) + destination_);
-            dialog_ = std::make_unique<QProgressDialog>(label, QString(), 0, kScale, owner_);
-            dialog_->setWindowTitle(Q(Text(30)));
-            dialog_->setWindowModality(Qt::WindowModal);
-            dialog_->setMinimumDuration(500);
-            dialog_->setAutoClose(false);
-            dialog_->setAutoReset(false);
-            dialog_->setValue(0);
-        }
-        double part = 0.0;
-        if (progress.bytesTotal > 0)
-            part =
-                static_cast<double>(progress.bytesDone) / static_cast<double>(progress.bytesTotal);
-        else if (progress.itemsTotal > 0)
-            part =
-                static_cast<double>(progress.itemsDone) / static_cast<double>(progress.itemsTotal);
-        dialog_->setValue(std::clamp(static_cast<int>(part * kScale), 0, kScale - 1));
-    }
+    void Progress(const fileops::ShellProgress& progress) override { progress_.Update(progress); }
 
-    bool CancelRequested() override { return dialog_ && dialog_->wasCanceled(); }
+    bool CancelRequested() override { return progress_.CancelRequested(); }
+
+    // The progress window goes before the operation reports what it did not do.
+    void Finish() { progress_.Close(); }
 
   private:
-    static constexpr int kScale = 1000;
-
     const std::string& Text(int id) const { return context_.texts.Text(id); }
+
+    int Ask(const PanelContext::MessageRequest& request) {
+        progress_.Suspend();
+        const int answer = ShowMessage(context_, owner_, request);
+        progress_.Resume();
+        return answer;
+    }
 
     PanelContext& context_;
     QWidget* owner_;
-    fileops::ShellKind kind_;
-    std::string destination_;
-    std::unique_ptr<QProgressDialog> dialog_;
+    ShellProgressWindow progress_;
 };
 
-// The failures of an operation as one box: the first ones in its text, all of them on request.
-void ReportFailures(PanelContext& context, QWidget* owner,
-                    const std::vector<fileops::ShellFailure>& failures) {
+// What an operation did not do, as one box: each failure with its reason and, after a cancel,
+// the objects it did not reach; the first lines of each part in its text, all of them on request.
+void ReportOutcome(PanelContext& context, QWidget* owner, const fileops::ShellResult& result) {
     constexpr std::size_t kShown = 15;
+    constexpr int kNotReached = 220;  // "Cancelled. Not done:"
     QString text;
     QString details;
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        const QString line = Q(fileops::DescribeFailure(failures[i], context.texts));
-        if (i < kShown) text += line + "\n";
-        details += line + "\n";
+    bool cut = false;
+    const auto add = [&](const std::vector<QString>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i < kShown) text += lines[i] + "\n";
+            details += lines[i] + "\n";
+        }
+        if (lines.size() > kShown) {
+            text += QString("... (%1)\n").arg(static_cast<qulonglong>(lines.size()));
+            cut = true;
+        }
+    };
+    std::vector<QString> failures;
+    for (const fileops::ShellFailure& failure : result.failures)
+        failures.push_back(Q(fileops::DescribeFailure(failure, context.texts)));
+    add(failures);
+    if (!result.notDone.empty()) {
+        const QString head = Q(context.texts.Text(kNotReached)) + "\n";
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + head;
+        details += (details.isEmpty() ? QString() : QStringLiteral("\n")) + head;
+        std::vector<QString> paths;
+        for (const std::string& path : result.notDone)
+            paths.push_back(Q(path));
+        add(paths);
     }
-    if (failures.size() > kShown)
-        text += QString("... (%1)\n").arg(static_cast<qulonglong>(failures.size()));
-    Warn(context, owner, Q(context.texts.Text(41)), text.trimmed(),
-         failures.size() > kShown ? details.trimmed() : QString());
+    if (text.isEmpty()) return;
+    const bool failed = !result.failures.empty();
+    ShowMessage(context, owner,
+                {Q(context.texts.Text(failed ? 41 : 30)), text.trimmed(),
+                 cut ? details.trimmed() : QString(),
+                 failed ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok,
+                 QMessageBox::Ok});
 }
 
 }  // namespace
@@ -222,12 +239,17 @@ void FilesPanel::ShellFileOperation(int kind, const std::vector<std::string>& so
     const std::string destination = kind == OP_DELETE && target.empty() ? path_ : target;
     if (sources.empty() || destination.empty()) return;
 
+    if (context_.fileOperationRunning) return;
+
     QWidget* owner = OwnerWindow(controls_);
     PanelShellHost host(context_, owner, shellKind, destination);
+    context_.fileOperationRunning = true;
     const fileops::ShellResult result = fileops::RunShellOperation(
         sources, destination, shellKind, kind == OP_DELETE && context_.useRecycleBin, host);
+    context_.fileOperationRunning = false;
+    host.Finish();
     if (!result.confirmed) return;
-    if (!result.failures.empty()) ReportFailures(context_, owner, result.failures);
+    ReportOutcome(context_, owner, result);
     context_.forceRelist = true;
     Refresh(topRow_);
     if (other_) {

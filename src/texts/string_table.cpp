@@ -143,6 +143,7 @@ constexpr TextPair kTexts[] = {
     {179, "Переместить выбранные файлы (каталоги) в ", "Move selected files(directories) to "},
     {180, "Удалить выбранные файлы (каталоги) не помещая их в корзину ?",
      "Do you really want delete the selected files(directories) ?"},
+    {220, "Операция отменена. Не обработаны:", "The operation was cancelled. Not done:"},
     {240, "Отказано в доступе", "Permission denied"},
     {241, "Нет такого файла или каталога", "No such file or directory"},
     {242, "На устройстве не осталось свободного места", "No space left on device"},

@@ -381,6 +381,18 @@ TEST_F(SettingsDialogTest, ApplyTakesTheChoicesAndStaysOpenCancelAndEscDoNot) {
     }
 }
 
+TEST_F(SettingsDialogTest, EnterOnACheckBoxIsOk) {
+    StartSettings();
+    Open();
+    dialog_->CheckBox3->setFocus(Qt::TabFocusReason);
+    dialog_->CheckBox3->click();
+    const bool shown = dialog_->CheckBox3->isChecked();
+    Key(dialog_->CheckBox3, Qt::Key_Return);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(form_->context().settings.ShowSizeFiles, shown);
+    EXPECT_EQ(Stored("SettingsState", "ShowSizeFiles"), shown ? "1" : "0");
+}
+
 TEST_F(SettingsDialogTest, AnUnknownFrameNumberingChecksNoButtonAndIsKept) {
     WriteSettings("[SettingsState]\ntypeN_=7\nT_OP_DRAGDROP=5\n");
     StartSettings();

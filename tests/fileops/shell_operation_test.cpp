@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -76,7 +77,12 @@ struct Host : ShellHost {
         last = progress;
         ++reports;
     }
-    bool CancelRequested() override { return cancelAfter >= 0 && reports > cancelAfter; }
+    // Set: cancels once the progress meets it.
+    std::function<bool(const ShellProgress&)> cancelWhen;
+    bool CancelRequested() override {
+        if (cancelWhen) return last && cancelWhen(*last);
+        return cancelAfter >= 0 && reports > cancelAfter;
+    }
 };
 
 std::vector<ShellFailureKind> Kinds(const ShellResult& result) {
@@ -300,20 +306,70 @@ TEST(ShellOperation, DeclinedQuestionDoesNothing) {
     EXPECT_TRUE(host.questions.empty());
 }
 
-TEST(ShellOperation, CancelStopsWithoutCutFiles) {
-    TempDrives drives;
-    Write("C:\\big.bin", std::string(4 << 20, 'b'));
-    Write("C:\\small.txt", "s");
-    Host host;
-    host.cancelAfter = 1;  // the start, then one piece of the big file
-    const auto result = RunShellOperation({"C:\\big.bin", "C:\\small.txt"}, "D:\\", ShellKind::Move,
-                                          false, host, {true});
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_FALSE(Exists("D:\\big.bin"));
-    EXPECT_FALSE(Exists("D:\\small.txt"));
-    EXPECT_EQ(Read("C:\\big.bin")->size(), std::size_t{4 << 20});
-    EXPECT_TRUE(result.failures.empty());
-    EXPECT_EQ(PartialFiles(drives), 0);
+// Cancel takes effect once the file in hand is complete: a large file copied in pieces is
+// finished, and what was not reached is named and stays as it was, at the top and inside a
+// directory that was partly done.
+TEST(ShellOperation, CancelFinishesTheCurrentFileAndNamesWhatWasNotDone) {
+    for (const auto kind : {ShellKind::Copy, ShellKind::Move, ShellKind::Delete}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const bool copy = kind == ShellKind::Copy;
+        const bool toTarget = kind != ShellKind::Delete;
+        {
+            TempDrives drives;
+            Write("C:\\Src\\big.bin", std::string(4 << 20, 'b'));
+            Write("C:\\Src\\Dir\\a.txt", "a");
+            Write("C:\\Src\\z.txt", "z");
+            Host host;
+            host.cancelAfter = 1;  // the start, then the first piece of the big file
+            const auto result =
+                RunShellOperation({"C:\\Src\\big.bin", "C:\\Src\\Dir", "C:\\Src\\z.txt"}, "D:\\",
+                                  kind, false, host, {true});
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_TRUE(result.failures.empty());
+            EXPECT_EQ(result.notDone, (std::vector<std::string>{"C:\\Src\\Dir", "C:\\Src\\z.txt"}));
+            EXPECT_EQ(Exists("C:\\Src\\big.bin"), copy);
+            if (toTarget) {
+                EXPECT_EQ(Read("D:\\big.bin")->size(), std::size_t{4 << 20});
+            }
+            EXPECT_EQ(Read("C:\\Src\\Dir\\a.txt"), "a");
+            EXPECT_EQ(Read("C:\\Src\\z.txt"), "z");
+            EXPECT_FALSE(Exists("D:\\Dir"));
+            EXPECT_FALSE(Exists("D:\\z.txt"));
+            EXPECT_EQ(PartialFiles(drives), 0);
+        }
+        {
+            TempDrives drives;
+            const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+            for (const auto& name : names)
+                Write("C:\\Src\\Dir\\" + name, name);
+            Write("C:\\Src\\z.txt", "z");
+            Host host;
+            // Once the first entry of the directory is done.
+            host.cancelWhen = [](const ShellProgress& progress) { return progress.itemsDone >= 1; };
+            const auto result = RunShellOperation({"C:\\Src\\Dir", "C:\\Src\\z.txt"}, "D:\\", kind,
+                                                  false, host, {true});
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_TRUE(result.failures.empty());
+            ASSERT_EQ(result.notDone.size(), 3u);
+            EXPECT_EQ(result.notDone.back(), "C:\\Src\\z.txt");
+            int done = 0;
+            for (const auto& name : names) {
+                SCOPED_TRACE(name);
+                const std::string source = "C:\\Src\\Dir\\" + name;
+                const bool named = std::find(result.notDone.begin(), result.notDone.end(),
+                                             source) != result.notDone.end();
+                done += named ? 0 : 1;
+                EXPECT_EQ(Exists(source), named || copy);
+                if (toTarget) {
+                    EXPECT_EQ(Exists("D:\\Dir\\" + name), !named);
+                }
+            }
+            EXPECT_EQ(done, 1);
+            EXPECT_TRUE(Exists("C:\\Src\\Dir"));
+            EXPECT_EQ(Read("C:\\Src\\z.txt"), "z");
+            EXPECT_FALSE(Exists("D:\\z.txt"));
+        }
+    }
 }
 
 TEST(ShellOperation, RecycleMovesToTheTrashLinksAsLinks) {

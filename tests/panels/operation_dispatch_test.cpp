@@ -95,7 +95,7 @@ class OperationDispatch : public ::testing::Test {
             panel.SetOperationWindows(
                 {transferQuestion_.get(), translateQuestion_.get(), progress_.get()});
             TProgressTranscoding* progress = progress_.get();
-            panel.SetProgressShowing([progress] { return progress->isVisible(); });
+            panel.SetProgressShowing([progress] { return progress->InUse(); });
             panel.SetTargetBitsChosen([this](std::int32_t bits) { chosenBits_.push_back(bits); });
             panel.SetModalRunner([this](QDialog& dialog) {
                 ++shown_;
@@ -308,6 +308,49 @@ TEST_F(OperationDispatch, AMoveWithTranslationChosenPacksTheImagesAndKeepsTheSou
     EXPECT_EQ(MarkedCount(left), 0);
 }
 
+// Enter confirms both questions also after the focus moved from OK to a radio button or a check
+// box (as Tab, the arrows or a click move it); it never cancels them.
+TEST_F(OperationDispatch, EnterConfirmsBothQuestionsWhereverTheFocusIs) {
+    PutMmp("C:\\A.MMP", {{.name = "wall", .width = 2}, {.name = "sky", .width = 3}});
+    PutMmp("D:\\B.MMP", {{.name = "sky", .width = 5}});
+    FilesPanel& left = Show("C:\\A.MMP::", "D:\\B.MMP::");
+    const auto enterOn = [](QWidget& control) {
+        control.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control.hasFocus());
+        KeyDown(control, Qt::Key_Return);
+        KeyUp(control, Qt::Key_Return);
+    };
+
+    // The transfer question, "Replace images if exists" ticked: a direct copy that replaces.
+    Mark(left, {"sky"});
+    onTransfer_ = [&](TDialogOperationListImages& dialog) {
+        dialog.CheckBox2->click();
+        enterOn(*dialog.CheckBox2);
+        EXPECT_EQ(dialog.result(), TDialogOperationListImages::mrIgnore);
+    };
+    left.RunOperation(FilesPanel::OP_COPY);
+    ASSERT_EQ(ReadMmpDirectory(Native("D:\\B.MMP")).directory.size(), 1u);
+    EXPECT_EQ(ReadMmpDirectory(Native("D:\\B.MMP")).directory[0].width, 3u);
+
+    // The translation question, 32 bits chosen with the focus left on its radio button.
+    Mark(left, {"wall"});
+    onTransfer_ = [](TDialogOperationListImages& dialog) {
+        dialog.CheckBox1->click();
+        dialog.Button1->click();
+    };
+    onTranslate_ = [&](TDialogOTLI& dialog) {
+        dialog.RadioButton3->click();
+        enterOn(*dialog.RadioButton3);
+        EXPECT_EQ(dialog.result(), TDialogOTLI::mrIgnore);
+    };
+    left.RunOperation(FilesPanel::OP_COPY);
+    EXPECT_EQ(chosenBits_, (std::vector<std::int32_t>{32}));
+    EXPECT_EQ(ImageNames("D:\\B.MMP"), (std::vector<std::string>{"sky", "wall"}));
+}
+
+// A source that is no image is asked about, and Ignore goes on. The progress window stays on
+// top of the other windows: the box is asked with it out of the way, so the box is in front;
+// the panels still refuse commands meanwhile, and the window comes back for the rest of the run.
 TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     PutMmp("C:\\Src\\b.MMP", {{.name = "wall"}});
     WriteBytes(Native("C:\\Src\\a.txt"), Bytes{'t', 'x', 't'});
@@ -315,9 +358,28 @@ TEST_F(OperationDispatch, ASourceThatIsNoImageIsAskedAboutAndIgnoreGoesOn) {
     FilesPanel& left = Show("C:\\Src\\", "D:\\Out\\");
     Mark(left, {"a", "b"});
     onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
+    bool inTheWay = false;
+    bool refused = false;
+    bool back = false;
+    left.SetOperationMessageBox([&](const QString&, const QString& text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        messages_.push_back(text.toStdString());
+        inTheWay = progress_->isVisible();
+        refused = left.ProgressShowing();
+        return QMessageBox::Ignore;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { back = back || (!messages_.empty() && progress_->isVisible()); });
+    watch.start(0);
     // Files of a directory into a directory: a copy would go to the shell; translating unpacks.
     left.RunOperation(FilesPanel::OP_TRANSLATE);
+    watch.stop();
     EXPECT_EQ(messages_, (std::vector<std::string>{Text(101) + "C:\\Src\\a.txt !"}));
+    EXPECT_FALSE(inTheWay);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(back);
+    EXPECT_FALSE(progress_->InUse());
     EXPECT_TRUE(fs::exists(Native("D:\\Out\\wall.bmp")));
     EXPECT_TRUE(fs::exists(Native("C:\\Src\\b.MMP")));
 }

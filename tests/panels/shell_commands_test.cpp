@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +41,25 @@ std::string Content(const std::string& program) {
 
 bool Exists(const std::string& program) {
     return fs::exists(fs::symlink_status(TempDrives::Native(program)));
+}
+
+// The progress window of the file operations, while it exists.
+QProgressDialog* FileProgress() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("ShellProgress"))
+            return qobject_cast<QProgressDialog*>(top);
+    return nullptr;
+}
+
+bool FileProgressShows() {
+    const QProgressDialog* progress = FileProgress();
+    return progress && progress->isVisible();
+}
+
+QMessageBox* ShownMessageBox() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) return box;
+    return nullptr;
 }
 
 class ShellCommands : public ::testing::Test {
@@ -192,6 +216,140 @@ TEST_F(ShellCommands, DeleteForGoodAndToTheTrashAskTheirOwnQuestionOnce) {
     std::ifstream trashed(drives_.path() + "/data/Trash/files/junk.txt");
     EXPECT_TRUE(trashed.good());
 }
+
+// Real message boxes while the progress window is up: each question and the failure report is
+// the active modal window with the focus, also after the progress would have come up, the
+// progress is out of the way meanwhile, and Enter answers the box with its default button.
+TEST_F(ShellCommands, QuestionsAndReportsComeInFrontOfTheProgressAndEnterAnswersThem) {
+    File("C:\\src\\a.txt", "new");
+    File("C:\\src\\b.txt", "new");
+    File("C:\\src\\c\\x.txt");
+    File("D:\\b.txt", "old");
+    File("D:\\c", "a file in the directory's way");
+    FilesPanel& panel = Show("C:\\src\\");
+    PanelContext& context = host_->context();
+    context.messageBox = nullptr;
+    context.fileProgressDelay = 0;
+
+    struct Seen {
+        QString text;
+        bool progressShowedBefore = false;
+        bool inFront = false;
+    };
+    std::vector<Seen> seen;
+    bool progressShowed = false;
+    QMessageBox* current = nullptr;
+    QElapsedTimer since;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        progressShowed = progressShowed || FileProgressShows();
+        QMessageBox* box = ShownMessageBox();
+        if (!box) return;
+        if (box != current || seen.empty() || seen.back().text != box->text()) {
+            current = box;
+            seen.push_back({box->text(), progressShowed, false});
+            since.start();
+            return;
+        }
+        // Longer than the progress took to come up on its own.
+        if (since.elapsed() < 700) return;
+        seen.back().inFront = QApplication::activeModalWidget() == box && !FileProgressShows() &&
+                              QApplication::focusWidget() &&
+                              QApplication::focusWidget()->window() == box;
+        KeyDown(*box, Qt::Key_Return);
+        KeyUp(*box, Qt::Key_Return);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "Enter did not answer " << box->text().toStdString();
+            box->done(QMessageBox::Cancel);
+        }
+        current = nullptr;
+    });
+    watch.start(0);
+    panel.ShellFileOperation(FilesPanel::OP_COPY,
+                             {"C:\\src\\a.txt", "C:\\src\\b.txt", "C:\\src\\c"}, "D:\\");
+    watch.stop();
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].text.toStdString(), Text(178) + "D:\\");
+    EXPECT_EQ(seen[1].text.toStdString(),
+              Text(14) + "D:\\b.txt" + Text(43) + "\n" + Text(51) + " ?");
+    EXPECT_NE(seen[2].text.indexOf("D:\\c"), -1) << seen[2].text.toStdString();
+    EXPECT_TRUE(seen[1].progressShowedBefore);
+    for (const Seen& box : seen)
+        EXPECT_TRUE(box.inFront) << box.text.toStdString();
+    // Enter gave OK to the copy, No to the replace question.
+    EXPECT_EQ(Content("D:\\a.txt"), "new");
+    EXPECT_EQ(Content("D:\\b.txt"), "old");
+    EXPECT_EQ(FileProgress(), nullptr);
+}
+
+struct FileCancelCase {
+    const char* name;
+    bool byEsc;
+};
+
+class CancelFileOperation : public ShellCommands,
+                            public ::testing::WithParamInterface<FileCancelCase> {};
+
+// Cancel in the progress window (its button or Esc) stops once the file in hand is done; what
+// was done stays, the rest is named in the report. No other command starts meanwhile.
+TEST_P(CancelFileOperation, StopsAfterTheCurrentFileAndReportsTheRest) {
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    std::vector<std::string> sources;
+    for (const std::string& name : names) {
+        File("C:\\src\\" + name, name);
+        sources.push_back("C:\\src\\" + name);
+    }
+    // Should the refused deletion run after all, it trashes into the test's own folder.
+    const ScopedEnv home("HOME", drives_.path());
+    const ScopedEnv data("XDG_DATA_HOME", drives_.path() + "/data");
+    FilesPanel& panel = Show("C:\\src\\");
+    host_->context().fileProgressDelay = 0;
+
+    bool cancelled = false;
+    bool buttonOff = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* progress = FileProgress();
+        if (cancelled || !progress || !progress->isVisible() || !Exists("D:\\a.txt")) return;
+        // Another command meanwhile is refused: it asks nothing and deletes nothing.
+        panel.DispatchOperation(FilesPanel::OP_DELETE, {"C:\\src\\d.txt"}, "");
+        auto* button = progress->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), Text(139));
+        if (GetParam().byEsc) {
+            KeyDown(*progress, Qt::Key_Escape);
+            KeyUp(*progress, Qt::Key_Escape);
+        } else {
+            button->click();
+        }
+        cancelled = true;
+        buttonOff = !button->isEnabled() && progress->isVisible();
+    });
+    watch.start(0);
+    panel.ShellFileOperation(FilesPanel::OP_COPY, sources, "D:\\");
+    watch.stop();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(buttonOff);  // the window stays until the work has stopped
+    EXPECT_EQ(Content("D:\\a.txt"), "a.txt");
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_FALSE(Exists("D:\\" + names[i])) << names[i];
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(Content("C:\\src\\d.txt"), "d.txt");
+    EXPECT_EQ(boxes_[1].caption.toStdString(), Text(30));
+    std::string expected = Text(220);
+    for (std::size_t i = 1; i < sources.size(); ++i)
+        expected += "\n" + sources[i];
+    EXPECT_EQ(boxes_[1].text.toStdString(), expected);
+    EXPECT_EQ(FileProgress(), nullptr);
+    EXPECT_GE(RowOf(host_->right(), "a"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CancelFileOperation,
+                         ::testing::Values(FileCancelCase{"Button", false},
+                                           FileCancelCase{"Esc", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ShellCommands, NewDirectoryPutsTheCursorOnItAndRefusesAnExistingName) {
     File("C:\\taken");
