@@ -36,8 +36,12 @@ constexpr std::size_t kGoneShown = 10;
 void FilesPanel::RunOperation(int kind) {
     EnsureMarked();
     const std::vector<std::string> sources = MarkedPaths();
-    // Only ".." was marked: nothing to do, and the panels keep their state.
-    if (sources.empty()) return;
+    // Only ".." was marked: nothing to do, and the panels keep their state; the row that
+    // MarkedPaths unmarked is drawn unmarked again.
+    if (sources.empty()) {
+        RedrawRows();
+        return;
+    }
     DispatchOperation(kind, sources, other_ ? other_->path() : std::string());
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -51,6 +53,18 @@ int MarkedCount(const FilesPanel& panel) {
     int count = 0;
     for (const auto& row : panel.rows())
         count += row.flags[0] == 'Y' ? 1 : 0;
+    return count;
+}
+
+// Pixels of the colour of a marked row inside the first row of the canvas, away from the cursor
+// frame drawn around it.
+int RedPixelsInside(const QImage& canvas, int rowHeight) {
+    int count = 0;
+    for (int y = 2; y < rowHeight - 1; ++y)
+        for (int x = 2; x < canvas.width() - 2; ++x) {
+            const QColor colour = canvas.pixelColor(x, y);
+            count += colour.red() > 150 && colour.green() < 100 && colour.blue() < 100 ? 1 : 0;
+        }
     return count;
 }
 
@@ -118,6 +132,9 @@ TEST_F(VanishedPlace, TheNextKeyListsTheOtherPanelsPlaceAndShiftDeleteNeverHitsT
     Press(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(reports_.empty());
+    // ".." is neither marked nor drawn in the colour of a mark.
+    EXPECT_EQ(left.rows()[0].flags, "NNN");
+    EXPECT_EQ(RedPixelsInside(host_->Canvas(0), left.rowHeight()), 0);
     EXPECT_EQ(Content("C:\\d.txt"), "namesake");
     EXPECT_EQ(Content("D:\\Away\\d.txt"), "deep");
     EXPECT_EQ(Content("D:\\Out\\o.txt"), "out");
