@@ -110,7 +110,15 @@ void FilesPanel::RebuildDriveBar() {
     }
     PlaceDriveButtons();
 
-    if (!Usable(path_) && other_) path_ = other_->path_;
+    if (!Usable(path_)) {
+        // Whatever the panel showed is gone: its rows, marks, cursor and the places entered on
+        // the way there mean nothing in the place it moves to.
+        placeVanished_ = true;
+        cursorRow_ = 0;
+        topRowStack_.clear();
+        context_.forceRelist = true;
+        if (other_) path_ = other_->path_;
+    }
     if (Usable(path_)) {
         driveRoot_ = RootOf(places::ContainerPart(path_));
     } else if (platform::DriveReady(driveRoot_)) {

@@ -105,11 +105,26 @@ FilesPanel::~FilesPanel() {
 }
 
 void FilesPanel::Refresh(std::int32_t top) {
+    ++refreshDepth_;
     RebuildDriveBar();
     UpdateFreeSpace();
     UpdatePathLine();
     UpdateSortMarks();
+    --refreshDepth_;
+    // A panel moved away from a vanished place shows the new one from its top.
+    if (placeVanished_) top = 0;
+    if (refreshDepth_ == 0) placeVanished_ = false;
     ReadListing(top);
+}
+
+void FilesPanel::LeaveVanishedPlace() {
+    // The drive bar's settling moves the panel (to the other panel's place, else the drive
+    // root) and the listing reads the rows there, so no row of the vanished place is left to
+    // be taken for an object of the new one.
+    if (refreshingFromDrawing_) return;
+    refreshingFromDrawing_ = true;
+    Refresh(0);
+    refreshingFromDrawing_ = false;
 }
 
 void FilesPanel::SetPath(const std::string& text) {
@@ -245,13 +260,13 @@ std::vector<std::string> FilesPanel::MarkedPaths() {
 
 std::string FilesPanel::RowPath(std::int32_t row) const {
     if (row < 0 || row >= rowCount()) return {};
-    return path_ + rows_[static_cast<std::size_t>(row)].name + RowSuffix(row);
+    return listedPlace_ + rows_[static_cast<std::size_t>(row)].name + RowSuffix(row);
 }
 
 std::string FilesPanel::RowSuffix(std::int32_t row) const {
     if (row < 0 || row >= rowCount()) return {};
     const PanelRow& item = rows_[static_cast<std::size_t>(row)];
-    return places::RowSuffix(path_, places::ListingRow{item.name, item.type});
+    return places::RowSuffix(listedPlace_, places::ListingRow{item.name, item.type});
 }
 
 void FilesPanel::SwapPaths() {

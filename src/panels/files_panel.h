@@ -100,6 +100,13 @@ class FilesPanel : public QObject {
     // One slice of the background information fill (at most 10 rows); false when neither
     // panel has work left.
     bool IdleFill();
+    // The place the rows were read from: the object paths of the rows are made from it, so a
+    // row always names the object it was listed for.
+    const std::string& listedPlace() const { return listedPlace_; }
+    // How the panel gets its change watch (tests give one that can watch nothing, as on a
+    // system whose watch limit is used up); an empty function restores the real one.
+    using ChangeWatchMaker = std::function<std::unique_ptr<platform::ChangeWatch>()>;
+    void SetChangeWatchMaker(ChangeWatchMaker make);
 
     // --- drive bar ---
     void RebuildDriveBar();
@@ -353,6 +360,16 @@ class FilesPanel : public QObject {
     // Listing helpers.
     void OpenChangeWatch();
     bool ChangeWatchFired();
+    std::string listedPlace_;
+    ChangeWatchMaker makeChangeWatch_;
+    // Refresh is settling the drive and the path: the listing that ends it follows.
+    int refreshDepth_ = 0;
+    // The place the panel showed has vanished and the drive bar moved it elsewhere: the rows
+    // are read there anew from the top, with the cursor on the first row.
+    bool placeVanished_ = false;
+    void LeaveVanishedPlace();
+    // The sources that still exist; the others are reported in one message and left out.
+    std::vector<std::string> ExistingSources(const std::vector<std::string>& sources);
     // Closes the inline rename editor without renaming, when it is open, and stops renameTimer.
     void CloseRenameEditor();
     // The zero-interval idle timer: one slice of the fill, stopping once this panel has no work.

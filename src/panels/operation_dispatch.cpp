@@ -2,6 +2,7 @@
 // the marked objects to the shell operation, the direct MMP transfer or deletion, or the
 // translation, and unmarks and refreshes the panels afterwards. The transfer and the translation
 // ask their questions in their dialogs and show the translation's progress window.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,27 +15,65 @@
 #include "panels/files_panel.h"
 #include "panels/operation_host_windows.h"
 #include "panels/progress_transcoding.h"
+#include "places/object_exists.h"
 #include "places/object_path.h"
+#include "texts/text_ids.h"
 #include "translate/transfer.h"
 #include "translate/translation.h"
 
 namespace texorel::panels {
+namespace {
+
+namespace ids = texts::ids;
+// "These objects no longer exist where they were listed and were left out:", and what follows
+// the first ones when more are gone.
+constexpr int kSourcesGone = 210;
+constexpr int kMoreGone = 211;
+constexpr std::size_t kGoneShown = 10;
+
+}  // namespace
 
 void FilesPanel::RunOperation(int kind) {
     EnsureMarked();
     const std::vector<std::string> sources = MarkedPaths();
-    // Only ".." was marked: nothing to do, and the panels keep their state.
-    if (sources.empty()) return;
+    // Only ".." was marked: nothing to do, and the panels keep their state; the row that
+    // MarkedPaths unmarked is drawn unmarked again.
+    if (sources.empty()) {
+        RedrawRows();
+        return;
+    }
     DispatchOperation(kind, sources, other_ ? other_->path() : std::string());
 }
 
-void FilesPanel::DispatchOperation(int kind, const std::vector<std::string>& sources,
+std::vector<std::string> FilesPanel::ExistingSources(const std::vector<std::string>& sources) {
+    std::vector<std::string> existing;
+    std::vector<std::string> gone;
+    for (const std::string& source : sources)
+        (places::ObjectExists(source) ? existing : gone).push_back(source);
+    if (gone.empty()) return existing;
+
+    const texts::StringTable& texts = context_.texts;
+    std::string text = texts.Text(ids::kError) + "\n" + texts.Text(kSourcesGone);
+    const std::size_t shown = std::min(gone.size(), kGoneShown);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "\n" + gone[i];
+    if (gone.size() > shown)
+        text += "\n" + texts.Text(kMoreGone) + std::to_string(gone.size() - shown);
+    AskOperation(QString::fromStdString(texts.Text(ids::kTitle)), QString::fromStdString(text),
+                 QMessageBox::Ok, QMessageBox::Ok);
+    return existing;
+}
+
+void FilesPanel::DispatchOperation(int kind, const std::vector<std::string>& listed,
                                    const std::string& target) {
     // A translation or a file operation is running (its progress window processes events
     // between images or files).
     if (ProgressShowing() || context_.fileOperationRunning) return;
     if (renameEditor_) CancelInlineRename();
 
+    // An object that vanished since it was listed is left out, so that nothing else that took
+    // its place or name is acted on; the rest goes ahead.
+    const std::vector<std::string> sources = ExistingSources(listed);
     if (!sources.empty()) {
         // Only the first source decides which performer gets the whole list.
         const std::string& first = sources.front();

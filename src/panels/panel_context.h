@@ -44,6 +44,8 @@ struct PanelContext {
     int mouseY = 0;
     std::array<int, 2> infoFillPos{};
     std::array<bool, 2> infoFillActive{};
+    // The user was told that no change watch could be had (once a run).
+    bool changeWatchMissingTold = false;
     // Asks the user for another drive when the one clicked holds no medium: 2 when the user
     // cancels, otherwise the chosen drive's letter in the low byte. Unset, the click is refused.
     std::function<int()> chooseDrive;

@@ -276,7 +276,14 @@ void FilesPanel::UpdatePathLine() {
         Refresh(topRow_);
         refreshingFromDrawing_ = false;
     }
-    if (!places::ObjectExists(path_)) path_ = driveRoot_;
+    if (!places::ObjectExists(path_)) {
+        // Within a refresh the listing that follows reads the place; anywhere else the panel
+        // leaves the vanished place and reads its new one at once.
+        if (refreshDepth_ > 0 || refreshingFromDrawing_)
+            path_ = driveRoot_;
+        else
+            LeaveVanishedPlace();
+    }
     PaintPathLine(controls_.pathLine, isActive_);
     if (other_) PaintPathLine(other_->controls_.pathLine, !isActive_);
     if (controls_.pathLine) controls_.pathLine->setText(QString::fromStdString(path_));

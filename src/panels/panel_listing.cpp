@@ -3,6 +3,7 @@
 // idle time, with the image-information cache behind it.
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <string>
 
@@ -28,6 +29,8 @@ namespace texorel::panels {
 namespace {
 
 constexpr int kIdleSliceRows = 10;
+// "No change watch can be had: changes made outside the program will not show by themselves".
+constexpr int kNoChangeWatch = 212;
 constexpr std::uint32_t kAlphaFlag = 0x40000;
 
 bool EndsWithMmp(std::string_view path) {
@@ -70,14 +73,27 @@ void FilesPanel::CloseRenameEditor() {
     renameTimer_.stop();
 }
 
+void FilesPanel::SetChangeWatchMaker(ChangeWatchMaker make) {
+    makeChangeWatch_ = std::move(make);
+    changeWatch_.reset();
+}
+
 void FilesPanel::OpenChangeWatch() {
-    if (!changeWatch_) changeWatch_ = std::make_unique<platform::ChangeWatch>();
-    changeWatch_->Watch(WatchedPaths(path_));
+    if (!changeWatch_)
+        changeWatch_ =
+            makeChangeWatch_ ? makeChangeWatch_() : std::make_unique<platform::ChangeWatch>();
+    const std::vector<std::string> paths = WatchedPaths(path_);
+    if (changeWatch_->Watch(paths) || paths.empty()) return;
+    // The panels go on without noticing outside changes; the user is told so once a run.
+    if (context_.changeWatchMissingTold) return;
+    context_.changeWatchMissingTold = true;
+    std::cerr << context_.texts.Text(kNoChangeWatch) << std::endl;
 }
 
 bool FilesPanel::ChangeWatchFired() {
-    // Without a watch nothing says the listing is still current: it counts as changed.
-    if (!changeWatch_ || !changeWatch_->Valid()) return true;
+    // Without a watch nothing tells of a change: the place is read again only when it changes
+    // or a re-read is forced, so that the marks survive every other refresh.
+    if (!changeWatch_ || !changeWatch_->Valid()) return false;
     return changeWatch_->Changed();
 }
 
@@ -110,7 +126,11 @@ void FilesPanel::ReadListing(std::int32_t top) {
             item.type = std::move(row.type);
             rows_.push_back(std::move(item));
         }
+        listedPlace_ = path_;
         context_.lastListedPath[index] = path_;
+    } else if (!changeWatch_ || !changeWatch_->Valid()) {
+        // No watch could be had before: the system may have one to spare by now.
+        OpenChangeWatch();
     }
     inContainer_ = places::HasInnerPart(path_);
 

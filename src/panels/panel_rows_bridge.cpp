@@ -8,7 +8,7 @@ namespace texorel::panels {
 
 fileops::PanelRows FilesPanel::ToPanelRows() const {
     fileops::PanelRows out;
-    out.place = path_;
+    out.place = listedPlace_;
     out.rows.reserve(rows_.size());
     out.marked.reserve(rows_.size());
     for (const PanelRow& row : rows_) {

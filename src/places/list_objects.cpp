@@ -12,7 +12,6 @@ bool KeepsEntry(std::string_view name, std::uint32_t attributes, const ListReque
     if ((attributes & request.excluded) != 0) return false;
     const std::uint32_t kept = attributes & request.wanted & ~request.excluded;
     if (kept == 0) return false;
-    if (!request.showAll && (attributes & kAttributeHidden) != 0) return false;
     const bool byGivenMasks = (kept & kAttributeDirectory) != 0 || request.showAll;
     return MatchesMaskList(name, byGivenMasks ? request.masks : request.imageMasks);
 }

@@ -18,9 +18,9 @@ struct ListRequest {
     std::uint32_t excluded = 0;
     // The masks directories are matched against, and every file when showAll is set.
     std::vector<std::string> masks = {"*"};
-    // The setting that lists every file. Off, files are matched against imageMasks instead, and
-    // hidden entries (dot files, the Linux way of hiding) are left out, directories included;
-    // on, everything is listed.
+    // The setting that lists every file. Off, files are matched against imageMasks instead;
+    // directories are listed whatever their names. Hidden entries (dot names) are listed either
+    // way: a dot-image is as much a texture as any other.
     bool showAll = true;
     // The masks of the files the program can translate (SupportedMasks() when empty).
     std::vector<std::string> imageMasks;

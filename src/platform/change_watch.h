@@ -16,15 +16,16 @@ class ChangeWatch {
     // Watches the native paths (directories or files); paths that cannot be watched are left
     // out. Valid() is false when nothing could be watched.
     explicit ChangeWatch(const std::vector<std::string>& nativePaths);
-    ~ChangeWatch();
+    virtual ~ChangeWatch();
     ChangeWatch(const ChangeWatch&) = delete;
     ChangeWatch& operator=(const ChangeWatch&) = delete;
 
     // Watches these paths instead of the ones before (a path watched again is watched anew, so
     // that a folder deleted and made again is seen); what the old ones saw is forgotten. The
     // instance is kept, because closing one waits until the kernel has let go of its watches,
-    // which can take tens of milliseconds. False when none of the paths could be watched.
-    bool Watch(const std::vector<std::string>& nativePaths);
+    // which can take tens of milliseconds. False when none of the paths could be watched (the
+    // system's limit of watches used up, a path missing or unreadable).
+    virtual bool Watch(const std::vector<std::string>& nativePaths);
 
     bool Valid() const;
     // True when a change arrived since the last call (or since Watch); reading clears it. A

@@ -143,6 +143,16 @@ constexpr TextPair kTexts[] = {
     {179, "Переместить выбранные файлы (каталоги) в ", "Move selected files(directories) to "},
     {180, "Удалить выбранные файлы (каталоги) не помещая их в корзину ?",
      "Do you really want delete the selected files(directories) ?"},
+    {210, "Этих объектов больше нет там, где они были показаны, и они пропущены:",
+     "These objects no longer exist where they were listed and were left out:"},
+    {211, "… и ещё: ", "… and more: "},
+    {212,
+     "Texorel: слежение за изменениями недоступно (исчерпан системный предел inotify?); "
+     "изменения, сделанные вне программы, сами по себе в панелях не появятся: папка читается "
+     "заново, когда в неё входят или сортируют (Ctrl-F3, Ctrl-F4).",
+     "Texorel: no change watch can be had (the system's inotify limit used up?); changes made "
+     "outside the program will not show in the panels by themselves: a folder is read again "
+     "when it is entered or sorted (Ctrl-F3, Ctrl-F4)."},
     {220, "Операция отменена. Не обработаны:", "The operation was cancelled. Not done:"},
     {240, "Отказано в доступе", "Permission denied"},
     {241, "Нет такого файла или каталога", "No such file or directory"},

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "mmp/paths.h"
 #include "panel_host.h"
 #include "places/bit_depth.h"
+#include "platform/change_watch.h"
 #include "support/test_support.h"
 #include "support/widget_app.h"
 
@@ -355,6 +357,55 @@ TEST_F(Listing, MarksSurviveARefreshUntilTheListedPlaceChanges) {
     panel.Refresh(-1);
     EXPECT_TRUE(panel.MarkedPaths().empty());
     EXPECT_FALSE(host().context().forceRelist);
+}
+
+// A watch that can watch nothing, as on a system whose limit of watches is used up.
+class RefusingWatch : public platform::ChangeWatch {
+  public:
+    bool Watch(const std::vector<std::string>&) override { return false; }
+};
+
+TEST_F(Listing, WithoutAChangeWatchOnlyANewPlaceOrAForcedReadListsAgainAndTheUserIsToldOnce) {
+    File("C:\\M\\a.txt");
+    File("C:\\M\\b.txt");
+    Directory("D:\\N");
+    host_.emplace();
+    for (int i = 0; i < 2; ++i)
+        host().panel(i).SetChangeWatchMaker([] { return std::make_unique<RefusingWatch>(); });
+    ::testing::internal::CaptureStderr();
+    host().ShowPaths("C:\\M\\", "D:\\");
+    FilesPanel& panel = host().left();
+
+    // Refreshes keep the rows and their marks, also across a change from outside.
+    panel.MarkRow(1);
+    File("C:\\M\\c.txt");
+    panel.Refresh(-1);
+    ProcessEvents();
+    panel.Refresh(-1);
+    EXPECT_EQ(panel.MarkedPaths(), std::vector<std::string>{"C:\\M\\a.txt"});
+    EXPECT_EQ(panel.rowCount(), 3);
+    // A forced re-read and a new place read the listing.
+    host().context().forceRelist = true;
+    panel.Refresh(-1);
+    EXPECT_TRUE(panel.MarkedPaths().empty());
+    EXPECT_EQ(panel.rowCount(), 4);
+    host().right().SetPath("D:\\N\\");
+    EXPECT_EQ(Rows(host().right()), std::vector<std::string>{"..|<DIR>"});
+
+    // Said once for the whole run, however many listings go without a watch.
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string notice = host().context().texts.Text(212);
+    ASSERT_FALSE(notice.empty());
+    const std::size_t first = said.find(notice);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(notice, first + 1), std::string::npos) << said;
+
+    // Once the system has a watch to spare, the next refresh takes it and changes show again.
+    panel.SetChangeWatchMaker({});
+    panel.Refresh(-1);
+    File("C:\\M\\d.txt");
+    panel.Refresh(-1);
+    EXPECT_EQ(panel.rowCount(), 5);
 }
 
 TEST_F(Listing, AContainerWrittenFromOutsideIsListedAnew) {

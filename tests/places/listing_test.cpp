@@ -114,20 +114,21 @@ ListRequest Files(bool showAll = true, bool withSuffix = false) {
 
 TEST_F(Places, ListsADirectoryByAttributesAndFilter) {
     Pics();
+    File("C:\\Pics\\.thumb.png");
     EXPECT_EQ(Sorted(ListObjects("C:\\Pics\\", Directories())),
               Sorted({"..", "Sub", ".cache", "linked"}));
     EXPECT_EQ(Sorted(ListObjects("C:\\Pics\\", Files())),
-              Sorted({"photo.JPG", "notes.txt", "README", ".bashrc", "Maps.mmp", "anim.gif",
-                      "dangling.png"}));
+              Sorted({"photo.JPG", "notes.txt", "README", ".bashrc", ".thumb.png", "Maps.mmp",
+                      "anim.gif", "dangling.png"}));
     // Everything wanted, nothing excluded: both at once (the walk of a directory).
-    EXPECT_EQ(ListObjects("C:\\Pics\\", ListRequest{}).size(), 11u);
+    EXPECT_EQ(ListObjects("C:\\Pics\\", ListRequest{}).size(), 12u);
 
-    // Only what the program can translate, and no hidden entries; directories whatever their
-    // names. The image masks are the readers' own.
+    // Only what the program can translate; directories whatever their names, and dot-names
+    // (hidden ones) like any other. The image masks are the readers' own.
     EXPECT_EQ(Sorted(ListObjects("C:\\Pics\\", Directories(false))),
-              Sorted({"..", "Sub", "linked"}));
+              Sorted({"..", "Sub", ".cache", "linked"}));
     EXPECT_EQ(Sorted(ListObjects("C:\\Pics\\", Files(false))),
-              Sorted({"photo.JPG", "Maps.mmp", "anim.gif", "dangling.png"}));
+              Sorted({"photo.JPG", ".thumb.png", "Maps.mmp", "anim.gif", "dangling.png"}));
     ListRequest onlyGif = Files(false);
     onlyGif.imageMasks = {"*.GIF"};
     EXPECT_EQ(ListObjects("C:\\Pics", onlyGif), Strings{"anim.gif"});
@@ -247,9 +248,10 @@ TEST_F(Places, RowsOfADirectory) {
     // The filter of the translatable files.
     ListingOptions translatable;
     translatable.showAll = false;
-    EXPECT_EQ(Names(ListRows("C:\\Pics\\", translatable)),
-              (Strings{"..|<DIR>", "alpha|<DIR>", "linked|<DIR>", "Sub|<DIR>", "a.b|jpg",
-                       "anim|gif", "dangling|png", "Maps|mmp", "photo|JPG", "Камень|png"}));
+    EXPECT_EQ(
+        Names(ListRows("C:\\Pics\\", translatable)),
+        (Strings{"..|<DIR>", ".cache|<DIR>", "alpha|<DIR>", "linked|<DIR>", "Sub|<DIR>", "a.b|jpg",
+                 "anim|gif", "dangling|png", "Maps|mmp", "photo|JPG", "Камень|png"}));
     // A drive root has no "..".
     EXPECT_EQ(Names(ListRows("C:\\", {})), Strings{"Pics|<DIR>"});
     EXPECT_TRUE(ListRows("C:\\Missing\\", {}).empty());
