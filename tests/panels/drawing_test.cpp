@@ -461,6 +461,43 @@ TEST_F(Drawing, TheSortColumnsHeaderIsLowered) {
                   HeaderCell::Look::Designed);
 }
 
+// The sort column's header also carries an arrow, drawn in its caption's colour at its right end,
+// and the arrow moves with the sort column (Ctrl-F3, Ctrl-F4 and their menu items).
+TEST_F(Drawing, TheSortColumnsHeaderShowsAnArrowThatFollowsTheSortKeys) {
+    FilesPanel& panel = Show("C:\\");
+    const auto& headers = host().controls(0).headers;
+    // Dark pixels of the header's arrow place, as the header paints itself.
+    const auto arrowPixels = [&](int column) {
+        HeaderCell* header = headers[static_cast<std::size_t>(column)];
+        const QRect place = header->SortArrowRect();
+        EXPECT_FALSE(place.isEmpty()) << column;
+        const QImage image = header->grab().toImage();
+        int dark = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) ++dark;
+        return dark;
+    };
+    // Sorted by name at first, then by type, then by name again.
+    const struct {
+        int column;
+        int sorted;
+    } steps[] = {{-1, 0}, {1, 1}, {0, 0}};
+    for (const auto& step : steps) {
+        if (step.column >= 0) panel.SetSortColumn(step.column);
+        ASSERT_EQ(panel.sortColumn(), step.sorted);
+        const int other = 1 - step.sorted;
+        EXPECT_GT(arrowPixels(step.sorted), 4) << "sorted by " << step.sorted;
+        EXPECT_EQ(arrowPixels(other), 0) << "sorted by " << step.sorted;
+        EXPECT_TRUE(headers[static_cast<std::size_t>(step.sorted)]->ShowsSortArrow());
+        for (int column = 0; column < 5; ++column) {
+            if (column != step.sorted) {
+                EXPECT_FALSE(headers[static_cast<std::size_t>(column)]->ShowsSortArrow());
+            }
+        }
+    }
+}
+
 // The thumb is hidden while every row fits, spans the rows' share of the track, never gets
 // shorter than 12 pixels and reaches the down button on the last page.
 TEST_F(Drawing, TheThumbFollowsTheRowsPaintBox) {
