@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,42 @@ TEST_F(Drawing, StatusLineCountsAndSumsTheRowsAfterTheParent) {
     host().context().texts.gv = 0;
     panel.UpdateStatusLine();
     EXPECT_EQ(status->text().toStdString(), "4 из 5 k в 2 из 3 файлов отмечено");
+}
+
+// A mark that a command puts on the cursor row itself shows in the status line at once: Space,
+// and an operation started with nothing marked (seen while its question is asked).
+TEST_F(Drawing, StatusLineCountsTheMarkACommandPutsOnTheCursorRow) {
+    File("C:\\M\\a.txt", 2048);
+    File("C:\\M\\b.txt", 1024);
+    const struct {
+        const char* name;
+        std::function<void(FilesPanel&)> act;
+    } cases[] = {
+        {"Space",
+         [](FilesPanel& panel) {
+             bool handled = false;
+             panel.HandleAppMessage({FilesPanel::AppMessage::Kind::KeyDown, Qt::Key_Space, 1},
+                                    handled);
+         }},
+        {"a copy with nothing marked",
+         [](FilesPanel& panel) { panel.RunOperation(FilesPanel::OP_COPY); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesPanel& panel = Show("C:\\M\\");
+        const QLabel* status = host().controls(0).statusLine;
+        std::vector<std::string> seen;
+        host().context().messageBox = [&](const panels::PanelContext::MessageRequest&) {
+            seen.push_back(status->text().toStdString());
+            return static_cast<int>(QMessageBox::Cancel);
+        };
+        panel.Focus();
+        panel.MoveCursorTo(Row("b", "txt"));
+        ASSERT_EQ(status->text().toStdString(), "0 of 3 k in 0 of 2 files selected");
+        c.act(panel);
+        if (seen.empty()) seen.push_back(status->text().toStdString());
+        EXPECT_EQ(seen.front(), "1 of 3 k in 1 of 2 files selected");
+    }
 }
 
 TEST_F(Drawing, StatusLineOfThirtyFilesOfFiveMegabytes) {
