@@ -10,7 +10,7 @@
 
 #include "fileops/texture_list_export.h"
 #include "panels/files_panel.h"
-#include "platform/drive_map.h"
+#include "panels/program_file_dialog.h"
 
 namespace texorel::panels {
 namespace {
@@ -52,16 +52,13 @@ void FilesPanel::SetFileDialogs(SaveFileDialog saveFile, WarningBox warning) {
 
 std::optional<std::string> FilesPanel::ChooseSaveFile(const SaveFileRequest& request) const {
     if (saveFileDialog_) return saveFileDialog_(request);
-    const std::optional<std::string> start = platform::NativePath(request.startDirectory);
     QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
-    // An existing list is replaced without a question.
-    const QString chosen = QFileDialog::getSaveFileName(
-        owner, request.title, start ? QString::fromStdString(*start) : QString(), request.filter,
-        nullptr, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return std::nullopt;
-    const std::string native = chosen.toStdString();
-    // Kept in the program's path form where a drive holds the file.
-    return platform::ProgramPath(native).value_or(native);
+    QFileDialog dialog(owner, request.title, QString(), request.filter);
+    PrepareSaveDialog(dialog, request.startDirectory, context_.texts);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return ChosenProgramPath(chosen.front());
 }
 
 void FilesPanel::ShowWarning(const QString& caption, const QString& text) const {

@@ -143,6 +143,21 @@ constexpr TextPair kTexts[] = {
     {179, "Переместить выбранные файлы (каталоги) в ", "Move selected files(directories) to "},
     {180, "Удалить выбранные файлы (каталоги) не помещая их в корзину ?",
      "Do you really want delete the selected files(directories) ?"},
+    {280, "Справка Texorel", "Texorel help"},
+    {281, "Открыть в браузере", "Open in browser"},
+    {282, "Закрыть", "Close"},
+    {283,
+     "Страница справки Help_Texorel.htm не найдена: она ставится вместе с программой в каталог "
+     "help рядом с программой или в share/texorel/help.",
+     "The help page Help_Texorel_eng.htm is not installed: it belongs in the folder help beside "
+     "the program or in share/texorel/help."},
+    {284, "Не удалось открыть страницу справки в браузере: ",
+     "The help page could not be opened in a browser: "},
+    {285, "Папка:", "Look in:"},
+    {286, "Имя файла:", "File name:"},
+    {287, "Тип файла:", "Files of type:"},
+    {288, "Сохранить", "Save"},
+    {289, "Содержание", "Contents"},
 };
 
 }  // namespace
