@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/help_files.h"
+#include "app/help_window.h"
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
 #include "panels/files_panel.h"
@@ -52,6 +53,10 @@ void TForm1::ConnectMenu() {
     on(menu_.N10, &TForm1::N10Click);
     on(menu_.Alpha2, &TForm1::Alpha2Click);
     context_.helpFilePath = [](int language) { return HelpFilePath(language); };
+    context_.showHelp = [this](const std::string& page) {
+        if (!helpForm_) helpForm_ = new THelpForm(this);
+        helpForm_->ShowPage(page, context_.texts);
+    };
     context_.fileFilterChanged = [this](bool showAll) {
         (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
     };
@@ -72,6 +77,11 @@ void TForm1::ApplyLanguage() {
     // The status lines are drawn again in the new language.
     panels_[0]->Refresh(0);
     panels_[1]->Refresh(0);
+    // An open help window turns to the page of the new language.
+    if (helpForm_ && helpForm_->isVisible()) {
+        const std::string page = HelpFilePath(table.gv);
+        if (!page.empty()) helpForm_->ShowPage(page, table);
+    }
 }
 
 void TForm1::CheckTargetBits() {

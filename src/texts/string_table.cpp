@@ -147,10 +147,10 @@ constexpr TextPair kTexts[] = {
     {281, "Открыть в браузере", "Open in browser"},
     {282, "Закрыть", "Close"},
     {283,
-     "Страница справки Help_Texorel.htm не найдена: она ставится вместе с программой в каталог "
-     "help рядом с программой или в share/texorel/help.",
-     "The help page Help_Texorel_eng.htm is not installed: it belongs in the folder help beside "
-     "the program or in share/texorel/help."},
+     "Страница справки Help_Texorel.htm не найдена. Она должна лежать в каталоге help рядом с "
+     "программой или в share/texorel/help.",
+     "The help page Help_Texorel_eng.htm was not found. It belongs in the folder help beside the "
+     "program or in share/texorel/help."},
     {284, "Не удалось открыть страницу справки в браузере: ",
      "The help page could not be opened in a browser: "},
     {285, "Папка:", "Look in:"},

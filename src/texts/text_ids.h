@@ -29,6 +29,10 @@ enum : int {
     kUnpacked = 153,       // "images is unpacked"
     kCancelTranslation = 154,
     kRenamed = 155,  // " images renamed"
+
+    // Help.
+    kHelpPageMissing = 283,  // the help page of the language is not installed
+    kHelpNotOpened = 284,    // "The help page could not be opened in a browser: "
 };
 
 }  // namespace texorel::texts::ids
