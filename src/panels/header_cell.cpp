@@ -15,7 +15,7 @@ namespace {
 constexpr QRgb kCream = qRgb(0xFF, 0xFB, 0xF0);
 constexpr int kCaptionInset = 2;
 // The sort arrow: a triangle this wide, half as high, this far from the right edge.
-constexpr int kArrowWidth = 8;
+constexpr int kArrowWidth = 10;
 constexpr int kArrowRightInset = 4;
 
 QFont HeaderFont() {
