@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "panels/operation_texts.h"
 #include "texts/string_table.h"
 #include "texts/text_ids.h"
 
@@ -20,10 +21,6 @@ constexpr int kCloseId = 282;
 constexpr int kContentsId = 289;
 constexpr int kWidth = 760;
 constexpr int kHeight = 620;
-
-QString Text(const texts::StringTable& table, int id) {
-    return QString::fromStdString(table.Text(id));
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
@@ -66,12 +63,12 @@ THelpForm::THelpForm(QWidget* parent) : QDialog(parent) {
 }
 
 void THelpForm::ShowPage(const std::string& page, const texts::StringTable& texts) {
-    setWindowTitle(Text(texts, kCaptionId));
-    ContentsButton->setText(Text(texts, kContentsId));
-    BrowserButton->setText(Text(texts, kOpenInBrowserId));
-    CloseButton->setText(Text(texts, kCloseId));
-    caption_ = Text(texts, kErrorId);
-    notOpenedText_ = Text(texts, texts::ids::kHelpNotOpened);
+    setWindowTitle(panels::TableText(texts, kCaptionId));
+    ContentsButton->setText(panels::TableText(texts, kContentsId));
+    BrowserButton->setText(panels::TableText(texts, kOpenInBrowserId));
+    CloseButton->setText(panels::TableText(texts, kCloseId));
+    caption_ = panels::TableText(texts, kErrorId);
+    notOpenedText_ = panels::TableText(texts, texts::ids::kHelpNotOpened);
 
     // Read afresh each time (the page may have been installed anew), from its top, with the
     // way back starting here.

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "panels/operation_texts.h"
 #include "places/object_path.h"
 #include "platform/drive_map.h"
 #include "texts/string_table.h"
@@ -19,10 +20,6 @@ constexpr int kLookInId = 285;
 constexpr int kFileNameId = 286;
 constexpr int kFileTypeId = 287;
 constexpr int kSaveId = 288;
-
-QString Text(const texts::StringTable& table, int id) {
-    return QString::fromStdString(table.Text(id));
-}
 
 // The folder list of the dialog ("look in") shows native folders; each entry that a drive holds
 // is written again in program form whenever the dialog fills or changes the list. The entries
@@ -61,11 +58,11 @@ void PrepareSaveDialog(QFileDialog& dialog, const std::string& startDirectory,
     dialog.setFileMode(QFileDialog::AnyFile);
     if (const std::optional<std::string> start = platform::NativePath(startDirectory))
         dialog.setDirectory(QString::fromStdString(*start));
-    dialog.setLabelText(QFileDialog::LookIn, Text(texts, kLookInId));
-    dialog.setLabelText(QFileDialog::FileName, Text(texts, kFileNameId));
-    dialog.setLabelText(QFileDialog::FileType, Text(texts, kFileTypeId));
-    dialog.setLabelText(QFileDialog::Accept, Text(texts, kSaveId));
-    dialog.setLabelText(QFileDialog::Reject, Text(texts, kCancelId));
+    dialog.setLabelText(QFileDialog::LookIn, TableText(texts, kLookInId));
+    dialog.setLabelText(QFileDialog::FileName, TableText(texts, kFileNameId));
+    dialog.setLabelText(QFileDialog::FileType, TableText(texts, kFileTypeId));
+    dialog.setLabelText(QFileDialog::Accept, TableText(texts, kSaveId));
+    dialog.setLabelText(QFileDialog::Reject, TableText(texts, kCancelId));
     // The toolkit's dialog names its folder list so; without it the folders stay native.
     if (auto* folders = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")))
         new ProgramFolderNames(folders);

@@ -10,6 +10,7 @@
 
 #include "fileops/texture_list_export.h"
 #include "panels/files_panel.h"
+#include "panels/operation_texts.h"
 #include "panels/program_file_dialog.h"
 
 namespace texorel::panels {
@@ -21,10 +22,6 @@ constexpr int kNotCreatedId = 80;
 constexpr int kNothingSelectedId = 169;
 constexpr int kDialogTitleId = 170;
 constexpr int kDialogFilterId = 171;
-
-QString Text(const texts::StringTable& table, int id) {
-    return QString::fromStdString(table.Text(id));
-}
 
 // A filter of the form "description|mask" in Qt's form "description (mask)".
 QString DialogFilter(const QString& text) {
@@ -75,22 +72,22 @@ void FilesPanel::ExportTextureList() {
     const texts::StringTable& table = context_.texts;
     const fileops::TextureListResult result =
         fileops::ExportTextureList(ToPanelRows(), [&](const std::string& startDirectory) {
-            return ChooseSaveFile(SaveFileRequest{Text(table, kDialogTitleId),
-                                                  DialogFilter(Text(table, kDialogFilterId)),
+            return ChooseSaveFile(SaveFileRequest{TableText(table, kDialogTitleId),
+                                                  DialogFilter(TableText(table, kDialogFilterId)),
                                                   startDirectory});
         });
-    const QString caption = Text(table, kErrorCaptionId);
+    const QString caption = TableText(table, kErrorCaptionId);
     switch (result.status) {
         case fileops::TextureListStatus::Written:
         case fileops::TextureListStatus::Cancelled:
             return;
         case fileops::TextureListStatus::NothingToExport:
-            ShowWarning(caption, Text(table, kNothingSelectedId));
+            ShowWarning(caption, TableText(table, kNothingSelectedId));
             return;
         case fileops::TextureListStatus::CannotCreate:
         case fileops::TextureListStatus::WriteFailed:
-            ShowWarning(caption, caption + QLatin1Char(' ') + Text(table, kFileId) +
-                                     Text(table, kNotCreatedId));
+            ShowWarning(caption, caption + QLatin1Char(' ') + TableText(table, kFileId) +
+                                     TableText(table, kNotCreatedId));
             return;
         case fileops::TextureListStatus::NameNotWritable:
             ShowWarning(caption, NameNotWritableText(table, result.name));
