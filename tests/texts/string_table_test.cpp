@@ -52,11 +52,13 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159, 160, 161, 162,
         163, 164, 165, 166, 167, 168, 169, 170, 171, 177, 178, 179, 180,
     };
+    // The help window and the save dialog of the texture list.
+    const std::set<int> helpAndSaving = {280, 281, 282, 283, 284, 285, 286, 287, 288, 289};
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {
             const std::string& text = table.masstringc[row][id];
-            if (shown.count(id)) {
+            if (shown.count(id) || helpAndSaving.count(id)) {
                 EXPECT_FALSE(text.empty()) << "row " << row << " id " << id;
             } else {
                 EXPECT_TRUE(text.empty()) << "row " << row << " id " << id;
