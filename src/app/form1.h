@@ -25,6 +25,7 @@ class FilesPanel;
 namespace texorel::app {
 
 class TAboutBox;
+class THelpForm;
 class TCreateCatalog;
 class TCreateEmptyMMP;
 class TForm2;
@@ -59,6 +60,8 @@ class TForm1 : public QMainWindow {
     QWidget* Panel2() const { return halves_[1]; }
     // True once FormDestroy has run.
     bool shutDown() const { return shutDown_; }
+    // The help window, made when help is first shown; null before.
+    THelpForm* helpForm() const { return helpForm_; }
 
     // --- events of the window ---
     void FormActivate();
@@ -165,6 +168,7 @@ class TForm1 : public QMainWindow {
     TForm2* form2_ = nullptr;
     TSettings* settingsDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
+    THelpForm* helpForm_ = nullptr;
 };
 
 }  // namespace texorel::app

@@ -10,6 +10,7 @@
 #include "app/form1.h"
 #include "app/form2.h"
 #include "app/help_files.h"
+#include "app/help_window.h"
 #include "app/mark_mask_dialog.h"
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
@@ -56,6 +57,10 @@ void TForm1::ConnectMenu() {
     on(menu_.UnselectMask1, &TForm1::UnselectMask1Click);
     on(menu_.InvertMarks1, &TForm1::InvertMarks1Click);
     context_.helpFilePath = [](int language) { return HelpFilePath(language); };
+    context_.showHelp = [this](const std::string& page) {
+        if (!helpForm_) helpForm_ = new THelpForm(this);
+        helpForm_->ShowPage(page, context_.texts);
+    };
     context_.fileFilterChanged = [this](bool showAll) {
         (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
     };
@@ -76,6 +81,11 @@ void TForm1::ApplyLanguage() {
     // The status lines are drawn again in the new language.
     panels_[0]->Refresh(0);
     panels_[1]->Refresh(0);
+    // An open help window turns to the page of the new language.
+    if (helpForm_ && helpForm_->isVisible()) {
+        const std::string page = HelpFilePath(table.gv);
+        if (!page.empty()) helpForm_->ShowPage(page, table);
+    }
 }
 
 void TForm1::CheckTargetBits() {

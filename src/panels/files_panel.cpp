@@ -243,6 +243,7 @@ void FilesPanel::EnsureMarked() {
     if (anyMarked) return;
     MarkRow(cursorRow_);
     DrawRow(cursorRow_);
+    UpdateStatusLine();
 }
 
 std::vector<std::string> FilesPanel::MarkedPaths() {

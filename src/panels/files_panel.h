@@ -331,7 +331,8 @@ class FilesPanel : public QObject {
     void NewEmptyMmp();
     // Starts the desktop's text editor without a file.
     void StartNotepad();
-    // Opens the help page of the current language in the browser; nothing when it is missing.
+    // Shows the help page of the current language (context.showHelp, else the desktop's
+    // browser); a page that is not installed or cannot be opened is reported.
     void OpenHelp();
 
   private:

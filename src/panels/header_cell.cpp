@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPolygon>
 
 namespace texorel::panels {
 
@@ -13,6 +14,9 @@ namespace {
 // The colour of the sort column's header (the 0xBBGGRR value 0xF0FBFF).
 constexpr QRgb kCream = qRgb(0xFF, 0xFB, 0xF0);
 constexpr int kCaptionInset = 2;
+// The sort arrow: a triangle this wide, half as high, this far from the right edge.
+constexpr int kArrowWidth = 10;
+constexpr int kArrowRightInset = 4;
 
 QFont HeaderFont() {
     QFont font(QStringLiteral("Arial"));
@@ -49,6 +53,19 @@ QColor HeaderCell::Colour() const {
     return palette().color(QPalette::Button);
 }
 
+void HeaderCell::SetSortArrow(bool shown) {
+    if (shown == sortArrow_) return;
+    sortArrow_ = shown;
+    update();
+}
+
+QRect HeaderCell::SortArrowRect() const {
+    const int height = kArrowWidth / 2 + 1;
+    const int left = width() - kArrowRightInset - kArrowWidth;
+    if (left < kCaptionInset || this->height() < height) return {};
+    return QRect(left, (this->height() - height) / 2, kArrowWidth, height);
+}
+
 void HeaderCell::SetColumnWidth(int width) {
     columnWidth_ = std::max(0, width);
     if (auto* bar = qobject_cast<HeaderBar*>(parentWidget())) bar->LayOutCells();
@@ -71,9 +88,20 @@ void HeaderCell::paintEvent(QPaintEvent*) {
         painter.drawLine(area.bottomLeft(), area.bottomRight());
         painter.drawLine(area.topRight(), area.bottomRight());
     }
+    QRect captionArea = area.adjusted(kCaptionInset, 0, -kCaptionInset, 0);
+    const QRect arrow = sortArrow_ ? SortArrowRect() : QRect();
+    if (!arrow.isEmpty()) {
+        const QPolygon triangle({QPoint(arrow.left(), arrow.bottom()),
+                                 QPoint(arrow.right(), arrow.bottom()),
+                                 QPoint(arrow.left() + arrow.width() / 2, arrow.top())});
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::ButtonText));
+        painter.drawPolygon(triangle);
+        captionArea.setRight(std::min(captionArea.right(), arrow.left() - kCaptionInset));
+    }
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setFont(font());
-    painter.drawText(area.adjusted(kCaptionInset, 0, -kCaptionInset, 0),
+    painter.drawText(captionArea,
                      static_cast<int>(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine,
                      caption_);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -32,6 +33,13 @@ class HeaderCell : public QWidget {
     Look CurrentLook() const { return look_; }
     QColor Colour() const;
 
+    // The small upward arrow at the right end of the header that tells the sort column (the
+    // rows are always sorted ascending); the caption keeps clear of it.
+    void SetSortArrow(bool shown);
+    bool ShowsSortArrow() const { return sortArrow_; }
+    // Where the arrow is drawn, in the header's own pixels (empty when the header is too small).
+    QRect SortArrowRect() const;
+
     // The width the header bar gives this cell (the last cell of a bar fills the rest whatever
     // this says). Setting it lays out the bar again.
     void SetColumnWidth(int width);
@@ -52,6 +60,7 @@ class HeaderCell : public QWidget {
     QString caption_;
     Qt::Alignment alignment_;
     Look look_ = Look::Designed;
+    bool sortArrow_ = false;
     int columnWidth_ = 50;
 };
 

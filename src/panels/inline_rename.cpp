@@ -185,6 +185,8 @@ void FilesPanel::RenameEditorLeft() {
 bool FilesPanel::CommitInlineRename() {
     if (!renameEditor_ || renameCommitting_) return false;
     const std::string text = renameEditor_->text().toStdString();
+    // The object the cursor follows: the renamed one, or the old one when it keeps its name.
+    std::string followed = renameOldPath_;
     if (!text.empty()) {
         // A leading dot with no other dot would be an extension without a name.
         if (text.front() == '.' && text.find('.', 1) == std::string::npos) return false;
@@ -199,7 +201,9 @@ bool FilesPanel::CommitInlineRename() {
             });
         // The question's box takes the focus from the editor, which must stay open meanwhile.
         renameCommitting_ = true;
-        translate::RenameObject(renameOldPath_, newPath, host);
+        if (translate::RenameObject(renameOldPath_, newPath, host) ==
+            translate::RenameOutcome::Renamed)
+            followed = newPath;
         renameCommitting_ = false;
     }
     if (renameEditor_ && renameEditor_->hasFocus() && controls_.rowsArea)
@@ -207,6 +211,13 @@ bool FilesPanel::CommitInlineRename() {
     CloseRenameEditor();
     Refresh(topRow_);
     if (other_) other_->Refresh(other_->topRow_);
+    // The new name may sort elsewhere: the cursor goes with the object, not with the row number.
+    for (std::int32_t row = 0; row < rowCount(); ++row) {
+        if (RowPath(row) == followed) {
+            MoveCursorTo(row);
+            break;
+        }
+    }
     Focus();
     return true;
 }

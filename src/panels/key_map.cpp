@@ -290,6 +290,7 @@ void FilesPanel::SpaceKey() {
         UnmarkRow(cursorRow_);
     }
     DrawRow(cursorRow_);
+    UpdateStatusLine();
 }
 
 void FilesPanel::ShowFiles(bool showAll) {

@@ -96,6 +96,9 @@ struct PanelContext {
     // The native path of the help page for a language row, "" when there is none. The main form
     // sets it; unset, help opens nothing.
     std::function<std::string(int language)> helpFilePath;
+    // Shows a help page (a native path) in the program's own help window. Unset, the page opens
+    // with the desktop's associated application.
+    std::function<void(const std::string& page)> showHelp;
 
     FilesPanel* Active() const { return panelTable[activePanel == 1 ? 1 : 0]; }
 };

@@ -53,9 +53,11 @@ bool LiesInside(const std::string& target, const std::string& source) {
     return false;
 }
 
-// The directory that holds the container a panel shows ("C:\Tex\" for "C:\Tex\Maps.MMP::").
-std::string DirectoryOfContainer(const std::string& place) {
-    const std::string file = places::ContainerPart(place);
+// The place ".." of a panel leads to: the parent of a directory ("D:\" for "D:\Many\"), or the
+// directory that holds the container a panel shows ("C:\Tex\" for "C:\Tex\Maps.MMP::").
+std::string ParentPlace(const std::string& place) {
+    std::string file = places::ContainerPart(place);
+    if (!file.empty() && file.back() == '\\') file.pop_back();
     const std::size_t cut = file.rfind('\\');
     return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
 }
@@ -205,26 +207,30 @@ void FilesPanel::RowsDragOver(bool enter, FilesPanel* source, int y) {
     // The destination: a directory row (".." included) or an MMP file row under the mouse, or
     // else the panel's own place.
     dropTarget_ = path_;
+    // The target as the row names it: for ".." the panel's path followed by "..\". It lies inside
+    // the panel's own directory, so a drag of that directory (from the other panel) onto ".."
+    // stays refused: it would only meet itself.
+    std::string listedTarget = path_;
     bool framed = false;
     const std::int32_t row = y >= 0 ? topRow_ + y / rowHeight_ : -1;
     if (row >= 0 && row < rowCount()) {
         const PanelRow& item = rows_[static_cast<std::size_t>(row)];
         if (item.type == places::kDirectoryType) {
             framed = true;
-            if (item.name == ".." && places::HasInnerPart(path_))
-                // The parent of a container's contents is the directory holding the file.
-                dropTarget_ = DirectoryOfContainer(path_);
-            else
-                dropTarget_ = path_ + item.name + "\\";
+            listedTarget = path_ + item.name + "\\";
+            // ".." is the parent place itself, as the operation's question names it.
+            const std::string parent = item.name == ".." ? ParentPlace(path_) : std::string();
+            dropTarget_ = parent.empty() ? listedTarget : parent;
         } else if (IsMmpType(item.type) && !places::HasInnerPart(path_)) {
             framed = true;
             dropTarget_ = path_ + item.name + "." + item.type + "::";
+            listedTarget = dropTarget_;
         }
     }
 
     // A directory never goes into itself or into one of its subdirectories.
     for (const std::string& dragged : dragList_) {
-        if (LiesInside(dropTarget_, dragged)) {
+        if (LiesInside(dropTarget_, dragged) || LiesInside(listedTarget, dragged)) {
             dropAccepted_ = false;
             return;
         }

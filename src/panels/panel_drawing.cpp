@@ -298,6 +298,7 @@ void FilesPanel::UpdateSortMarks() {
             header->SetLowered(true);
         else if (header->IsLowered())
             header->SetLowered(false);
+        header->SetSortArrow(column == sortColumn_);
     }
 }
 

@@ -423,10 +423,16 @@ void FilesPanel::StartNotepad() {
 }
 
 void FilesPanel::OpenHelp() {
-    if (!context_.helpFilePath) return;
-    const std::string page = context_.helpFilePath(context_.texts.gv);
-    if (page.empty()) return;
-    OpenWithDesktopDefault(context_, page);
+    const auto& texts = context_.texts;
+    const std::string page = context_.helpFilePath ? context_.helpFilePath(texts.gv) : "";
+    QWidget* owner = OwnerWindow(controls_);
+    if (page.empty()) {
+        Warn(context_, owner, Q(texts.Text(41)), Q(texts.Text(texts::ids::kHelpPageMissing)));
+    } else if (context_.showHelp) {
+        context_.showHelp(page);
+    } else if (!OpenWithDesktopDefault(context_, page)) {
+        Warn(context_, owner, Q(texts.Text(41)), Q(texts.Text(texts::ids::kHelpNotOpened) + page));
+    }
 }
 
 }  // namespace texorel::panels

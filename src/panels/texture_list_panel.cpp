@@ -10,7 +10,8 @@
 
 #include "fileops/texture_list_export.h"
 #include "panels/files_panel.h"
-#include "platform/drive_map.h"
+#include "panels/operation_texts.h"
+#include "panels/program_file_dialog.h"
 
 namespace texorel::panels {
 namespace {
@@ -21,10 +22,6 @@ constexpr int kNotCreatedId = 80;
 constexpr int kNothingSelectedId = 169;
 constexpr int kDialogTitleId = 170;
 constexpr int kDialogFilterId = 171;
-
-QString Text(const texts::StringTable& table, int id) {
-    return QString::fromStdString(table.Text(id));
-}
 
 // A filter of the form "description|mask" in Qt's form "description (mask)".
 QString DialogFilter(const QString& text) {
@@ -52,16 +49,13 @@ void FilesPanel::SetFileDialogs(SaveFileDialog saveFile, WarningBox warning) {
 
 std::optional<std::string> FilesPanel::ChooseSaveFile(const SaveFileRequest& request) const {
     if (saveFileDialog_) return saveFileDialog_(request);
-    const std::optional<std::string> start = platform::NativePath(request.startDirectory);
     QWidget* owner = controls_.half ? controls_.half->window() : nullptr;
-    // An existing list is replaced without a question.
-    const QString chosen = QFileDialog::getSaveFileName(
-        owner, request.title, start ? QString::fromStdString(*start) : QString(), request.filter,
-        nullptr, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) return std::nullopt;
-    const std::string native = chosen.toStdString();
-    // Kept in the program's path form where a drive holds the file.
-    return platform::ProgramPath(native).value_or(native);
+    QFileDialog dialog(owner, request.title, QString(), request.filter);
+    PrepareSaveDialog(dialog, request.startDirectory, context_.texts);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return ChosenProgramPath(chosen.front());
 }
 
 void FilesPanel::ShowWarning(const QString& caption, const QString& text) const {
@@ -78,22 +72,22 @@ void FilesPanel::ExportTextureList() {
     const texts::StringTable& table = context_.texts;
     const fileops::TextureListResult result =
         fileops::ExportTextureList(ToPanelRows(), [&](const std::string& startDirectory) {
-            return ChooseSaveFile(SaveFileRequest{Text(table, kDialogTitleId),
-                                                  DialogFilter(Text(table, kDialogFilterId)),
+            return ChooseSaveFile(SaveFileRequest{TableText(table, kDialogTitleId),
+                                                  DialogFilter(TableText(table, kDialogFilterId)),
                                                   startDirectory});
         });
-    const QString caption = Text(table, kErrorCaptionId);
+    const QString caption = TableText(table, kErrorCaptionId);
     switch (result.status) {
         case fileops::TextureListStatus::Written:
         case fileops::TextureListStatus::Cancelled:
             return;
         case fileops::TextureListStatus::NothingToExport:
-            ShowWarning(caption, Text(table, kNothingSelectedId));
+            ShowWarning(caption, TableText(table, kNothingSelectedId));
             return;
         case fileops::TextureListStatus::CannotCreate:
         case fileops::TextureListStatus::WriteFailed:
-            ShowWarning(caption, caption + QLatin1Char(' ') + Text(table, kFileId) +
-                                     Text(table, kNotCreatedId));
+            ShowWarning(caption, caption + QLatin1Char(' ') + TableText(table, kFileId) +
+                                     TableText(table, kNotCreatedId));
             return;
         case fileops::TextureListStatus::NameNotWritable:
             ShowWarning(caption, NameNotWritableText(table, result.name));

@@ -63,6 +63,10 @@ enum : int {
     kToReplaceTick = 269,   // before the quoted text of id 143
     kCannotBeOpened = 270,  // after "The file " and the path, before the reason
     kNoSuchFrame = 271,
+
+    // Help.
+    kHelpPageMissing = 283,  // the help page of the language is not installed
+    kHelpNotOpened = 284,    // "The help page could not be opened in a browser: "
 };
 
 }  // namespace texorel::texts::ids

@@ -9,6 +9,7 @@
 #include <QAction>
 
 #include "app/help_files.h"
+#include "app/help_window.h"
 #include "app_fixture.h"
 #include "panels/files_panel.h"
 #include "support/test_support.h"
@@ -53,10 +54,13 @@ TEST_F(AppTest, ShellCommandItemsRunTheirCommandsOnTheCurrentPanel) {
     EXPECT_EQ(ReadBytes(TempDrives::Native("C:\\Work\\Tex.mmp")), Bytes(4, 0));
     EXPECT_FALSE(fs::exists(TempDrives::Native("C:\\Left\\Made")));
 
+    // Help shows the page of the language in the program's own window, without the desktop.
     form->menu().N18->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], app::HelpFilePath(context.texts.gv));
-    EXPECT_NE(opened[0].find(app::HelpFileName(context.texts.gv)), std::string::npos);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_NE(form->helpForm(), nullptr);
+    EXPECT_EQ(form->helpForm()->page(), app::HelpFilePath(context.texts.gv));
+    EXPECT_NE(form->helpForm()->page().find(app::HelpFileName(context.texts.gv)),
+              std::string::npos);
 
     // The text editor: the first known editor on PATH, here a stand-in "mousepad".
     const TempDir bin;

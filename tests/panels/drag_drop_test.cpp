@@ -333,7 +333,7 @@ TEST_F(DragDrop, TheDropTargetIsTheRowUnderTheMouseAndADirectoryNeverGoesIntoIts
          "Sub",
          0,
          "..",
-         "C:\\A\\B\\..\\",
+         "C:\\A\\",
          {"C:\\A\\B\\Sub"},
          kShell},
         {"an MMP row in lower case",

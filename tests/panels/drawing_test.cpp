@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -333,6 +335,42 @@ TEST_F(Drawing, StatusLineCountsAndSumsTheRowsAfterTheParent) {
     EXPECT_EQ(status->text().toStdString(), "4 из 5 k в 2 из 3 файлов отмечено");
 }
 
+// A mark that a command puts on the cursor row itself shows in the status line at once: Space,
+// and an operation started with nothing marked (seen while its question is asked).
+TEST_F(Drawing, StatusLineCountsTheMarkACommandPutsOnTheCursorRow) {
+    File("C:\\M\\a.txt", 2048);
+    File("C:\\M\\b.txt", 1024);
+    const struct {
+        const char* name;
+        std::function<void(FilesPanel&)> act;
+    } cases[] = {
+        {"Space",
+         [](FilesPanel& panel) {
+             bool handled = false;
+             panel.HandleAppMessage({FilesPanel::AppMessage::Kind::KeyDown, Qt::Key_Space, 1},
+                                    handled);
+         }},
+        {"a copy with nothing marked",
+         [](FilesPanel& panel) { panel.RunOperation(FilesPanel::OP_COPY); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesPanel& panel = Show("C:\\M\\");
+        const QLabel* status = host().controls(0).statusLine;
+        std::vector<std::string> seen;
+        host().context().messageBox = [&](const panels::PanelContext::MessageRequest&) {
+            seen.push_back(status->text().toStdString());
+            return static_cast<int>(QMessageBox::Cancel);
+        };
+        panel.Focus();
+        panel.MoveCursorTo(Row("b", "txt"));
+        ASSERT_EQ(status->text().toStdString(), "0 of 3 k in 0 of 2 files selected");
+        c.act(panel);
+        if (seen.empty()) seen.push_back(status->text().toStdString());
+        EXPECT_EQ(seen.front(), "1 of 3 k in 1 of 2 files selected");
+    }
+}
+
 TEST_F(Drawing, StatusLineOfThirtyFilesOfFiveMegabytes) {
     const std::size_t each = 5 * 1024 * 1024 / 32;
     for (int i = 0; i < 29; ++i)
@@ -459,6 +497,43 @@ TEST_F(Drawing, TheSortColumnsHeaderIsLowered) {
     for (const int never : {2, 3, 4})
         EXPECT_EQ(headers[static_cast<std::size_t>(never)]->CurrentLook(),
                   HeaderCell::Look::Designed);
+}
+
+// The sort column's header also carries an arrow, drawn in its caption's colour at its right end,
+// and the arrow moves with the sort column (Ctrl-F3, Ctrl-F4 and their menu items).
+TEST_F(Drawing, TheSortColumnsHeaderShowsAnArrowThatFollowsTheSortKeys) {
+    FilesPanel& panel = Show("C:\\");
+    const auto& headers = host().controls(0).headers;
+    // Dark pixels of the header's arrow place, as the header paints itself.
+    const auto arrowPixels = [&](int column) {
+        HeaderCell* header = headers[static_cast<std::size_t>(column)];
+        const QRect place = header->SortArrowRect();
+        EXPECT_FALSE(place.isEmpty()) << column;
+        const QImage image = header->grab().toImage();
+        int dark = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) ++dark;
+        return dark;
+    };
+    // Sorted by name at first, then by type, then by name again.
+    const struct {
+        int column;
+        int sorted;
+    } steps[] = {{-1, 0}, {1, 1}, {0, 0}};
+    for (const auto& step : steps) {
+        if (step.column >= 0) panel.SetSortColumn(step.column);
+        ASSERT_EQ(panel.sortColumn(), step.sorted);
+        const int other = 1 - step.sorted;
+        EXPECT_GT(arrowPixels(step.sorted), 4) << "sorted by " << step.sorted;
+        EXPECT_EQ(arrowPixels(other), 0) << "sorted by " << step.sorted;
+        EXPECT_TRUE(headers[static_cast<std::size_t>(step.sorted)]->ShowsSortArrow());
+        for (int column = 0; column < 5; ++column) {
+            if (column != step.sorted) {
+                EXPECT_FALSE(headers[static_cast<std::size_t>(column)]->ShowsSortArrow());
+            }
+        }
+    }
 }
 
 // The thumb is hidden while every row fits, spans the rows' share of the track, never gets

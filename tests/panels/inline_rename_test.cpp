@@ -284,6 +284,8 @@ TEST_F(InlineRename, EnterRenamesAFileADirectoryAndAnMmpImageAndBothPanelsShowIt
         EXPECT_EQ(RowOf(panel, c.row), -1);
         EXPECT_GE(RowOf(panel, c.renamed), 0);
         EXPECT_GE(RowOf(host_->right(), c.renamed), 0);
+        // The new name sorts elsewhere (but for the only directory): the cursor went with it.
+        EXPECT_EQ(panel.cursorRow(), RowOf(panel, c.renamed));
         EXPECT_TRUE(panel.cursorShown());
         EXPECT_EQ(host_->context().activePanel, 0);
         host_.reset();
@@ -303,6 +305,7 @@ TEST_F(InlineRename, AnImageKeepsItsNameWhenAnotherHasTheNewOneAndTheAnswerIsNo)
               "Texorel v.2.1|The image C:\\Maps.MMP::roof does exist\nOverwrite image ?");
     EXPECT_GE(RowOf(panel, "wall"), 0);
     EXPECT_GE(RowOf(panel, "roof"), 0);
+    EXPECT_EQ(panel.cursorRow(), RowOf(panel, "wall"));
 }
 
 TEST_F(InlineRename, ANameThatWouldMoveTheFileIsRefusedWithAMessage) {

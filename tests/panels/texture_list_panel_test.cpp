@@ -7,14 +7,17 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "panel_host.h"
+#include "panels/program_file_dialog.h"
 #include "support/test_support.h"
 #include "texts/string_table.h"
 
@@ -198,11 +201,25 @@ TEST_F(TextureListPanel, TheRealDialogsAskInTheDrivesFolderAndWarnOverTheMainWin
     panel.SetFileDialogs(nullptr, nullptr);
 
     QString shownDirectory;
+    QString shownFolder;
+    QString saveLabel;
     QStringList shownFilters;
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         shownDirectory = dialog.directory().absolutePath();
+        // The folder as the panels write it, though the dialog walks the native one.
+        if (auto* folders = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+            shownFolder = folders->currentText();
+        saveLabel = dialog.labelText(QFileDialog::Accept);
         shownFilters = dialog.nameFilters();
-        dialog.selectFile(QString::fromStdString(Native("C:\\Pics\\chosen.dat")));
+        // Typed into the name box: selectFile leaves the box alone while it has the focus, which
+        // it may or may not have yet.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "the dialog has no name box";
+            dialog.reject();
+            return;
+        }
+        name->setText(QStringLiteral("chosen.dat"));
         // An existing list is replaced without a question (a question would wait for an answer).
         const bool asks = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
         EXPECT_FALSE(asks);
@@ -213,6 +230,8 @@ TEST_F(TextureListPanel, TheRealDialogsAskInTheDrivesFolderAndWarnOverTheMainWin
     });
     panel.ExportTextureList();
     EXPECT_EQ(shownDirectory.toStdString(), fs::path(Native("C:\\Pics")).string());
+    EXPECT_EQ(shownFolder.toStdString(), "C:\\Pics\\");
+    EXPECT_EQ(saveLabel.toStdString(), "Save");
     EXPECT_EQ(shownFilters, QStringList{QStringLiteral("File with names of the textures (*.DAT)")});
     EXPECT_EQ(Read("C:\\Pics\\chosen.dat"), "1\r\nstone.BMP\r\nstone");
 
@@ -231,6 +250,23 @@ TEST_F(TextureListPanel, TheRealDialogsAskInTheDrivesFolderAndWarnOverTheMainWin
     EXPECT_EQ(caption.toStdString(), "ERROR ! ");
     EXPECT_EQ(text.toStdString(), "No objects selected");
     EXPECT_EQ(owner, &host_->window());
+}
+
+// The dialog's answer is native; the export is given the program path where a drive holds it,
+// and a name typed in the program's form is that program path.
+TEST_F(TextureListPanel, TheChosenFileIsGivenInTheProgramsPathForm) {
+    const std::string pics = fs::path(Native("C:\\Pics")).string();
+    const struct {
+        std::string chosen;
+        std::string expected;
+    } cases[] = {
+        {pics + "/list", "C:\\Pics\\list"},
+        {pics + "/C:\\Out\\list", "C:\\Out\\list"},
+        {"/nowhere-on-a-drive/list", "/nowhere-on-a-drive/list"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panels::ChosenProgramPath(QString::fromStdString(c.chosen)), c.expected)
+            << c.chosen;
 }
 
 }  // namespace

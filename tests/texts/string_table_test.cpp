@@ -55,6 +55,9 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
     // The reasons of failures and the messages built with them.
     for (int id = 240; id <= 271; ++id)
         shown.insert(id);
+    // The help window and the save dialog of the texture list.
+    for (int id = 280; id <= 289; ++id)
+        shown.insert(id);
     // Marking by masks: the menu items, the dialog's two labels and its OK.
     shown.insert({290, 291, 292, 293, 294, 295});
     const StringTable table = Filled();
