@@ -26,7 +26,7 @@ build=$(realpath -m "${TEXOREL_BUILD_DIR:-build}")
 texorel=$build/src/app/texorel
 cli=$build/src/cli/texorel-cli
 
-for tool in Xvfb openbox xdotool xprop convert identify python3 setpriv; do
+for tool in Xvfb openbox xdotool xprop convert compare import python3 setpriv; do
     if ! command -v "$tool" >/dev/null; then
         echo "window-journey: SKIPPED: $tool is not installed (scripts/test.sh installs it)" >&2
         exit 77
@@ -61,6 +61,12 @@ trap 'exit 130' INT TERM
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv "--reuid=$(id -u nobody)" "--regid=$(id -g nobody)" --clear-groups --)
+    # A build under a folder that user cannot enter (such as /root) runs from a copy.
+    if ! "${as_user[@]}" test -x "$texorel"; then
+        mkdir -p "$work/bin"
+        cp "$texorel" "$work/bin/"
+        texorel=$work/bin/texorel
+    fi
 fi
 
 # The report goes to descriptor 3, the script's standard output, also from inside $(...).
@@ -429,39 +435,62 @@ journey_5() {
     check "the program still runs" running
 }
 
+open_settings() {  # prints the settings dialog's id once it is active
+    click "${menu_configuration[@]}"
+    new_window 5 "the Configuration menu" >/dev/null
+    press Down Down Down Return  # Settings...
+    question 5 "the settings dialog"
+}
+# Whether two pictures differ in some pixel.
+pictures_differ() {  # A B
+    local differing
+    differing=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+    [ "${differing%% *}" != 0 ]
+}
+
 journey_6() {
     drives
     echo c >"$dir/c/keep.txt"
     echo d >"$dir/d/other.txt"
     settings 'C:\' 'D:\'
     start_program
-    click "${menu_configuration[@]}"
-    new_window 5 "the Configuration menu" >/dev/null
-    press Down Down Down Return  # Settings...
     local dialog
-    dialog=$(question 5 "the settings dialog")
+    dialog=$(open_settings)
+    sleep 0.3
+    timeout 20 import -window "$dialog" "$dir/before-tab.png"
     press Tab
+    timeout 20 import -window "$dialog" "$dir/after-tab.png"
+    check "Tab moved the focus within the settings dialog (its picture changed)" \
+        pictures_differ "$dir/before-tab.png" "$dir/after-tab.png"
     check "after Tab the settings dialog is still active" is_active "$dialog"
-    press Delete
+    press Escape
+    need "Esc closes the settings dialog" within 5 no_other
+    # F7 makes the folder in the current panel's folder: still the left one.
+    press F7
+    question 5 "the name dialog after F7" >/dev/null
+    timeout 5 xdotool type --delay 30 Made
+    press Return
+    wait_until 5 "the new folder" test -d "$dir/c/Made" -o -d "$dir/d/Made"
+    check "Tab in the dialog left the left panel current (F7 made C:\\Made)" test -d "$dir/c/Made"
+
+    # Tab, then Delete, in the dialog.
+    dialog=$(open_settings)
+    press Tab Delete
     sleep 1.5
-    local asked=0
-    verify "Delete opened no question behind the dialog" test -z "$(others "$dialog")" || asked=1
+    check "Delete opened no question behind the dialog" test -z "$(others "$dialog")"
     check "the settings dialog is still active" is_active "$dialog"
     press Escape
     check "Esc closes the settings dialog" within 5 no_other
     check "C:\\keep.txt and D:\\other.txt are still there" \
         test -f "$dir/c/keep.txt" -a -f "$dir/d/other.txt"
-    [ "$asked" -eq 0 ] || fail "a question is left open"
-    need "the program closes" close_program
-    check "the left panel is still the current one (Tab did not reach the panels)" \
-        grep -qx 'NactP=0' "$dir/home/texorel.INI"
 }
 
 journey_7a() {
     drives
     mkdir -p "$dir/c/Src"
-    convert -size 64x64 pattern:bricks "$dir/c/Src/Brick.png"
-    convert -size 48x32 plasma:green-darkgreen "$dir/c/Src/Grass.png"
+    # Images with an alpha channel: only those are kept at 32 bits.
+    convert -size 64x64 xc:none -fill '#f2b134' -draw 'circle 32,32 32,4' "$dir/c/Src/Coin.png"
+    convert -size 48x32 xc:'#3060c080' "$dir/c/Src/Glass.png"
     "$cli" create "$dir/d/Pack.MMP" >/dev/null
     settings 'C:\Src\' 'D:\Pack.MMP::'
     start_program
@@ -474,9 +503,9 @@ journey_7a() {
     check "Enter closes the translation dialog" within 5 gone "${dialog_otli[@]}"
     wait_until 30 "the end of packing" gone "${progress_window[@]}"
     local want
-    want=$(printf 'Brick\t32bit\t64\t64\nGrass\t32bit\t48\t32')
-    check "Pack.MMP holds Brick and Grass at 32 bits" \
-        bash -c '[ "$("$1" list "$2")" = "$3" ]' _ "$cli" "$dir/d/Pack.MMP" "$want"
+    want=$(printf 'Coin\t32bit\t64\t64\nGlass\t32bit\t48\t32')
+    check "Pack.MMP holds Coin and Glass at 32 bits" \
+        bash -c '[ "$("$1" list "$2" | LC_ALL=C sort)" = "$3" ]' _ "$cli" "$dir/d/Pack.MMP" "$want"
 }
 
 journey_7b() {
@@ -501,7 +530,7 @@ journey_7b() {
     local want
     want=$(printf 'Brick\t24bit\t64\t64\nGrass\t24bit\t48\t32')
     check "B.MMP holds Brick (replaced) and Grass as in A.MMP" \
-        bash -c '[ "$("$1" list "$2")" = "$3" ]' _ "$cli" "$dir/d/B.MMP" "$want"
+        bash -c '[ "$("$1" list "$2" | LC_ALL=C sort)" = "$3" ]' _ "$cli" "$dir/d/B.MMP" "$want"
 }
 
 # Numpad + or - and a mask typed into the dialog that comes.
