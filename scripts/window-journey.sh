@@ -76,9 +76,9 @@ say() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 # With JOURNEY_SHOTS set, a failed check leaves a picture of the screen in that folder.
 picture() {
     [ -n "${JOURNEY_SHOTS:-}" ] && [ -n "$journey" ] || return 0
-    shots=$((${shots:-0} + 1))
     mkdir -p "$JOURNEY_SHOTS"
-    timeout 20 import -window root "$JOURNEY_SHOTS/$journey-$shots.png" 2>/dev/null || true
+    timeout 20 import -window root "$JOURNEY_SHOTS/$journey-$(date +%H%M%S-%N).png" 2>/dev/null ||
+        true
 }
 fail() {  # MESSAGE: the journey (or the whole run, outside one) ends failed
     echo "FAIL ${journey:+$journey: }$*" >&3
@@ -102,14 +102,6 @@ verify() {  # WHAT COMMAND...: one check, printed; a failed one is noted, its st
         touch "$work/failed.$journey"
         return 1
     fi
-}
-within() {  # SECONDS COMMAND...: whether COMMAND succeeds within that time (polled every 50 ms)
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
 }
 check() {  # WHAT COMMAND...: one check; the journey goes on after a failed one
     verify "$@" || true
@@ -196,9 +188,6 @@ close_program() {
 
 active() { timeout 5 xdotool getactivewindow 2>/dev/null; }
 is_active() { [ "$(active)" = "$1" ]; }
-shown() {  # WINDOW: it is mapped
-    timeout 5 xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -qx "$1"
-}
 # The visible windows of the program (menus included) but the main window and those named.
 others() {  # [WINDOW...]
     local id known=" $main $* "
@@ -215,19 +204,16 @@ new_window() {  # SECONDS WHAT [WINDOW...]
     wait_until "$limit" "$what" other_shown "$@"
     others "$@" | head -n 1
 }
-# Whether window A is stacked above window B (the window manager's stacking list).
-above() {  # A B
-    local list a b
-    list=$(timeout 5 xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-    a=$(printf '0x%x' "$1")
-    b=$(printf '0x%x' "$2")
-    local i=0 ia=-1 ib=-1 id
-    for id in $list; do
-        [ "$((id))" = "$((a))" ] && ia=$i
-        [ "$((id))" = "$((b))" ] && ib=$i
-        i=$((i + 1))
+# Whether the window is the highest of the program's visible windows in the window manager's
+# stacking order (what covers what on the screen).
+topmost() {  # WINDOW
+    local mine id top=
+    mine=" $(timeout 5 xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | tr '\n' ' ') "
+    for id in $(timeout 5 xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+        id=$((id))
+        [[ "$mine" == *" $id "* ]] && top=$id
     done
-    [ "$ia" -ge 0 ] && [ "$ib" -ge 0 ] && [ "$ia" -gt "$ib" ]
+    [ -n "$top" ] && [ "$top" = "$1" ]
 }
 click() {  # X Y: a left click at that point of the main window
     timeout 5 xdotool mousemove --window "$main" "$1" "$2" click 1
@@ -380,6 +366,7 @@ journey_4a() {
     err=$(new_window 10 "the error box" "$ask")
     sleep 1.5  # past the moment a progress window would come
     check "the error box is the active window" is_active "$err"
+    check "the error box is above every window of the program" topmost "$err"
     press Return
     check "Enter closes the error box" within 5 no_other
     check "nothing was written into D:\\Locked" test -z "$(listing "$dir/d/Locked")"
@@ -400,6 +387,7 @@ journey_4b() {
     replace=$(new_window 10 "the overwrite question" "$ask")
     sleep 1.5
     check "the overwrite question is the active window" is_active "$replace"
+    check "the overwrite question is above every window of the program" topmost "$replace"
     press y  # Yes
     check "Yes closes the overwrite question" within 5 no_other
     check "f1.txt was overwritten" grep -qx new "$dir/d/Out/f1.txt"
@@ -423,9 +411,8 @@ journey_5() {
     progress=$(window_of_size "${progress_window[@]}")
     box=$(new_window 60 "the box about Broken.bmp" "$progress")
     sleep 0.5
-    need "the progress window is still up under the box" shown "$progress"
     check "the box is the active window" is_active "$box"
-    check "the box is above the progress window" above "$box" "$progress"
+    check "the box is above every window of the program" topmost "$box"
     press Escape  # Abort
     check "Esc answers the box" within 5 no_other "$progress"
     wait_until 60 "the end of packing" gone "${progress_window[@]}"

@@ -70,17 +70,24 @@ window_of_size() {  # WIDTH HEIGHT: the id of a visible window of that size, or 
 }
 gone() { ! window_of_size "$@"; }
 
-wait_until() {  # SECONDS WHAT COMMAND...: polls COMMAND every 50 ms
-    local limit=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + limit))
+# Whether COMMAND succeeds within that time, polled every 50 ms; no once `program_pid` has ended.
+within() {  # SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
     until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit}s waiting for $what"
-        if [ -n "${program_pid:-}" ] && ! kill -0 "$program_pid" 2>/dev/null; then
-            fail "the program ended while waiting for $what"
-        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        if [ -n "${program_pid:-}" ] && ! kill -0 "$program_pid" 2>/dev/null; then return 1; fi
         sleep 0.05
     done
+}
+wait_until() {  # SECONDS WHAT COMMAND...: within, or fail
+    local limit=$1 what=$2
+    shift 2
+    within "$limit" "$@" && return 0
+    if [ -n "${program_pid:-}" ] && ! kill -0 "$program_pid" 2>/dev/null; then
+        fail "the program ended while waiting for $what"
+    fi
+    fail "timed out after ${limit}s waiting for $what"
 }
 
 press() {  # KEY...: one key at a time, with a short pause for the program to act
