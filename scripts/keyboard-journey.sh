@@ -20,15 +20,10 @@ cmake --build "$build" --target texorel texorel-cli >&2
 texorel=$(realpath "$build/src/app/texorel")
 cli=$(realpath "$build/src/cli/texorel-cli")
 
-work=$(mktemp -d)
 program_pid=
 # shellcheck source=scripts/lib/xvfb-session.sh
 source scripts/lib/xvfb-session.sh
-cleanup() {
-    session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+session_work
 
 started=$SECONDS
 step() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }

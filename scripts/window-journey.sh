@@ -43,19 +43,13 @@ for journey in "${journeys[@]}"; do
     [[ " ${all_journeys[*]} " == *" $journey "* ]] || { echo "unknown journey $journey" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-chmod 755 "$work"  # the program's user reaches its drives through it
 program_pid=
 main=
 journey=
 # shellcheck source=scripts/lib/xvfb-session.sh
 source scripts/lib/xvfb-session.sh
-cleanup() {
-    session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+session_work
+chmod 755 "$work"  # the program's user reaches its drives through it
 
 # The program's user: nobody when the script is root (root writes everywhere), else the script's.
 as_user=()
@@ -351,6 +345,19 @@ window_works() {
     within 5 test -d "$dir/c/Src/NewFolder"
 }
 
+# F5 on the file at the cursor and OK to the copy question; the box that comes then must have the
+# focus and be on top still once a progress window would have come too.
+copy_into_box() {  # WHAT
+    press Down F5
+    local ask box
+    ask=$(question 5 "the copy question") || return 1
+    press Return
+    box=$(new_window 10 "$1" "$ask") || return 1
+    sleep 1.5
+    check "$1 is the active window" is_active "$box"
+    check "$1 is above every window of the program" topmost "$box"
+}
+
 journey_4a() {
     drives
     mkdir -p "$dir/c/Src" "$dir/d/Locked"
@@ -359,14 +366,7 @@ journey_4a() {
     own "$dir"
     chmod 555 "$dir/d/Locked"
     start_program
-    press Down F5
-    local ask err
-    ask=$(question 5 "the copy question")
-    press Return
-    err=$(new_window 10 "the error box" "$ask")
-    sleep 1.5  # past the moment a progress window would come
-    check "the error box is the active window" is_active "$err"
-    check "the error box is above every window of the program" topmost "$err"
+    copy_into_box "the error box"
     press Return
     check "Enter closes the error box" within 5 no_other
     check "nothing was written into D:\\Locked" test -z "$(listing "$dir/d/Locked")"
@@ -380,18 +380,18 @@ journey_4b() {
     echo old >"$dir/d/Out/f1.txt"
     settings 'C:\Src\' 'D:\Out\'
     start_program
-    press Down F5
-    local ask replace
-    ask=$(question 5 "the copy question")
-    press Return
-    replace=$(new_window 10 "the overwrite question" "$ask")
-    sleep 1.5
-    check "the overwrite question is the active window" is_active "$replace"
-    check "the overwrite question is above every window of the program" topmost "$replace"
+    copy_into_box "the overwrite question"
     press y  # Yes
     check "Yes closes the overwrite question" within 5 no_other
     check "f1.txt was overwritten" grep -qx new "$dir/d/Out/f1.txt"
     check "the window takes keys again (F7 makes a folder)" window_works
+}
+
+# Ctrl-A marks every file, Ctrl-F5 asks how to pack them: prints the translation dialog's id.
+pack_all() {
+    press ctrl+a ctrl+F5
+    wait_until 10 "the translation dialog" window_of_size "${dialog_otli[@]}"
+    window_of_size "${dialog_otli[@]}"
 }
 
 journey_5() {
@@ -403,8 +403,7 @@ journey_5() {
     "$cli" create "$dir/d/Out.MMP" >/dev/null
     settings 'C:\Pack\' 'D:\Out.MMP::'
     start_program
-    press ctrl+a ctrl+F5
-    wait_until 10 "the translation dialog" window_of_size "${dialog_otli[@]}"
+    pack_all >/dev/null
     press Return
     wait_until 20 "the progress window" window_of_size "${progress_window[@]}"
     local progress box
@@ -481,10 +480,8 @@ journey_7a() {
     "$cli" create "$dir/d/Pack.MMP" >/dev/null
     settings 'C:\Src\' 'D:\Pack.MMP::'
     start_program
-    press ctrl+a ctrl+F5
-    wait_until 10 "the translation dialog" window_of_size "${dialog_otli[@]}"
     local dialog
-    dialog=$(window_of_size "${dialog_otli[@]}")
+    dialog=$(pack_all)
     click_in "$dialog" 68 112  # "32 bits per pixel"
     press Return
     check "Enter closes the translation dialog" within 5 gone "${dialog_otli[@]}"

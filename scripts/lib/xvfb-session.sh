@@ -2,9 +2,16 @@
 # The pieces shared by the scripts that drive the window program on a virtual display: Xvfb on
 # a free display number (with a window manager on request), waiting on the program's windows,
 # keys, the close message, pictures, and the end of everything they started.
-# Sourced, not run. The sourcing script sets `work` (its temporary folder) before it calls
+# Sourced, not run. The sourcing script calls session_work (its temporary folder `work`) before
 # session_start, and defines fail MESSAGE (report and exit). wait_until also gives up when the
 # process `program_pid` names has ended.
+
+# The temporary folder `work`, removed at exit after the processes started here have ended.
+session_work() {
+    work=$(mktemp -d)
+    trap 'session_stop; rm -rf "$work"' EXIT
+    trap 'exit 130' INT TERM
+}
 
 # Every process started here, one id a line, so that the clean-up ends those and no others.
 session_track() {  # PID
