@@ -8,11 +8,13 @@
 #   3  after Esc on a menu the keys go to the panels, not to the menu
 #   4a a copy into a folder that cannot be written: the error box has the focus and Enter closes it
 #   4b the overwrite question has the focus and is answered; the window works afterwards
+#   4c the same for a permanent deletion in a folder that cannot be written
 #   5  a damaged image while packing: the Abort / Retry / Ignore box is above the progress window
 #   6  Tab and Delete in the settings dialog stay in the dialog
 #   7a Ctrl-F5, a click on "32 bits", Enter: the images are packed at 32 bits
 #   7b F5 between two MMP files, "Replace images if exists" ticked, Enter: the images are copied
-#   15 numpad + with a mask marks the matching rows, F5 copies those; numpad * inverts the marks
+#   15 numpad + and - with masks mark and unmark the matching rows, F5 copies those; numpad *
+#      inverts the marks
 # Usage: scripts/window-journey.sh [JOURNEY...]   (all of them by default; e.g. "1 4a 15")
 # TEXOREL_BUILD_DIR names the build folder that holds texorel and texorel-cli (default build);
 # JOURNEY_SHOTS a folder for a picture of the screen at each failed check (none by default).
@@ -36,7 +38,7 @@ for program in "$texorel" "$cli"; do
     [ -x "$program" ] || { echo "window-journey: $program is not built" >&2; exit 1; }
 done
 
-all_journeys=(1 2 3 4a 4b 5 6 7a 7b 15)
+all_journeys=(1 2 3 4a 4b 4c 5 6 7a 7b 15)
 journeys=("$@")
 [ ${#journeys[@]} -gt 0 ] || journeys=("${all_journeys[@]}")
 for journey in "${journeys[@]}"; do
@@ -336,26 +338,28 @@ journey_3() {
         grep -qxF 'PathP1=C:\A4\' "$dir/home/texorel.INI"
 }
 
-# After a failed or asked copy the window takes keys again: F7 makes a folder.
-window_works() {
+# After a failed or asked operation the window takes keys again: F7 makes a folder in the current
+# panel's folder.
+window_works() {  # FOLDER: where the folder is to come
     press F7
     question 5 "the name dialog after F7" >/dev/null || return 1
     timeout 5 xdotool type --delay 30 NewFolder
     press Return
-    within 5 test -d "$dir/c/Src/NewFolder"
+    within 5 test -d "$1/NewFolder"
 }
 
-# F5 on the file at the cursor and OK to the copy question; the box that comes then must have the
-# focus and be on top still once a progress window would have come too.
-copy_into_box() {  # WHAT
-    press Down F5
-    local ask box
-    ask=$(question 5 "the copy question") || return 1
-    press Return
-    box=$(new_window 10 "$1" "$ask") || return 1
+# KEY on the file at the cursor, its question answered with the keys ANSWER; the box that comes
+# then must have the focus and be on top, still once a progress window would have come too.
+box_after() {  # WHAT KEY ANSWER...
+    local what=$1 key=$2 ask box
+    shift 2
+    press Down "$key"
+    ask=$(question 5 "the question after $key") || return 1
+    press "$@"
+    box=$(new_window 10 "$what" "$ask") || return 1
     sleep 1.5
-    check "$1 is the active window" is_active "$box"
-    check "$1 is above every window of the program" topmost "$box"
+    check "$what is the active window" is_active "$box"
+    check "$what is above every window of the program" topmost "$box"
 }
 
 journey_4a() {
@@ -366,11 +370,11 @@ journey_4a() {
     own "$dir"
     chmod 555 "$dir/d/Locked"
     start_program
-    copy_into_box "the error box"
+    box_after "the error box" F5 Return
     press Return
     check "Enter closes the error box" within 5 no_other
     check "nothing was written into D:\\Locked" test -z "$(listing "$dir/d/Locked")"
-    check "the window takes keys again (F7 makes a folder)" window_works
+    check "the window takes keys again (F7 makes a folder)" window_works "$dir/c/Src"
 }
 
 journey_4b() {
@@ -380,11 +384,27 @@ journey_4b() {
     echo old >"$dir/d/Out/f1.txt"
     settings 'C:\Src\' 'D:\Out\'
     start_program
-    copy_into_box "the overwrite question"
+    box_after "the overwrite question" F5 Return
     press y  # Yes
     check "Yes closes the overwrite question" within 5 no_other
     check "f1.txt was overwritten" grep -qx new "$dir/d/Out/f1.txt"
-    check "the window takes keys again (F7 makes a folder)" window_works
+    check "the window takes keys again (F7 makes a folder)" window_works "$dir/c/Src"
+}
+
+journey_4c() {
+    drives
+    mkdir -p "$dir/c/Locked" "$dir/d/Out"
+    echo one >"$dir/c/Locked/f1.txt"
+    settings 'C:\Locked\' 'D:\Out\'
+    own "$dir"
+    chmod 555 "$dir/c/Locked"
+    start_program
+    box_after "the error box" shift+Delete Tab space  # OK to the permanent deletion
+    press Escape
+    check "Esc closes the error box" within 5 no_other
+    check "f1.txt is still there" test -f "$dir/c/Locked/f1.txt"
+    press Tab
+    check "the window takes keys again (F7 makes a folder in D:\\Out)" window_works "$dir/d/Out"
 }
 
 # Ctrl-A marks every file, Ctrl-F5 asks how to pack them: prints the translation dialog's id.
@@ -537,23 +557,25 @@ journey_15() {
     echo wall >"$dir/c/Pics/wall.png.txt"
     settings 'C:\Pics\' 'D:\Out\'
     start_program
+    # Several masks, the names compared case-blind; then grass.jpg unmarked again.
     mark_by_mask KP_Add '*.png;GRASS*'
+    mark_by_mask KP_Subtract 'grass*'
     press F5
     question 5 "the copy question" >/dev/null || fail "F5 found nothing marked"
     press Return
     wait_until 10 "the copied files" test -f "$dir/d/Out/brick.png"
     sleep 0.5
-    check "F5 copied exactly the rows the mask marked" \
-        test "$(listing "$dir/d/Out")" = "LOUD.PNG brick.png grass.jpg "
-    # The same marks again, inverted: F6 moves the other files.
-    mark_by_mask KP_Add '*.png;GRASS*'
+    check "F5 copied exactly the rows the masks left marked" \
+        test "$(listing "$dir/d/Out")" = "LOUD.PNG brick.png "
+    # The PNG files marked again, the marks inverted: F6 moves the other files.
+    mark_by_mask KP_Add '*.png'
     press KP_Multiply F6
     question 5 "the move question" >/dev/null || fail "F6 found nothing marked"
     answer_ok
     wait_until 10 "the moved files" test -f "$dir/d/Out/notes.txt"
     sleep 0.5
     check "numpad * marked exactly the other files (F6 moved them)" \
-        test "$(listing "$dir/c/Pics")" = "LOUD.PNG brick.png grass.jpg "
+        test "$(listing "$dir/c/Pics")" = "LOUD.PNG brick.png "
     check "D:\\Out holds all five files" \
         test "$(listing "$dir/d/Out")" = "LOUD.PNG brick.png grass.jpg notes.txt wall.png.txt "
 }
