@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC1003,SC2016  # program paths end in "\"; bash -c takes its arguments
+# shellcheck disable=SC1003,SC2016,SC2317  # paths end in "\"; bash -c takes arguments; journey_N by name
 # Uses the window program as a user does, under a window manager (openbox) on a virtual display
 # (Xvfb), with real keys and mouse clicks from xdotool, and checks what each journey leaves on
 # disk and which window is active. Each journey starts the program afresh on its own drives:
@@ -155,14 +155,8 @@ start_program() {
 }
 stop_program() {
     [ -n "$program_pid" ] || return 0
-    kill "$program_pid" 2>/dev/null || true
-    for _ in $(seq 40); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$program_pid" 2>/dev/null || true
+    session_end "$program_pid"
     wait "$program_pid" 2>/dev/null || true
-    sed -i "/^$program_pid\$/d" "$work/session.pids"
     program_pid=
 }
 running() { kill -0 "$program_pid" 2>/dev/null; }
@@ -176,7 +170,7 @@ close_program() {
     done
     ! running || return 1
     wait "$program_pid" 2>/dev/null || true
-    sed -i "/^$program_pid\$/d" "$work/session.pids"
+    session_untrack "$program_pid"
     program_pid=
 }
 
@@ -581,28 +575,34 @@ journey_15() {
 }
 
 # --- The run: the display and window manager, then each journey in a subshell of its own, so
-# that one that fails leaves the others their chance.
-session_start wm
-say "virtual display $DISPLAY with openbox; the program runs as $(if [ ${#as_user[@]} -gt 0 ]; then echo nobody; else id -un; fi)"
-failed=()
-for journey in "${journeys[@]}"; do
-    say "journey $journey"
-    (
-        trap stop_program EXIT
-        "journey_${journey}"
-        [ ! -e "$work/failed.$journey" ]
-    ) &
-    status=0
-    wait $! || status=$?
-    if [ "$status" -ne 0 ] || [ -e "$work/failed.$journey" ]; then
-        [ -e "$work/failed.$journey" ] || echo "FAIL $journey: stopped with status $status"
-        failed+=("$journey")
+# that one that fails leaves the others their chance. A function, read whole before it runs, so
+# that a change to this file while it runs cannot change what the run does or reports.
+run() {
+    session_start wm
+    local user
+    user=$(if [ ${#as_user[@]} -gt 0 ]; then echo nobody; else id -un; fi)
+    say "virtual display $DISPLAY with openbox; the program runs as $user"
+    local failed=() status
+    for journey in "${journeys[@]}"; do
+        say "journey $journey"
+        (
+            trap stop_program EXIT
+            "journey_${journey}"
+            [ ! -e "$work/failed.$journey" ]
+        ) &
+        status=0
+        wait $! || status=$?
+        if [ "$status" -ne 0 ] || [ -e "$work/failed.$journey" ]; then
+            [ -e "$work/failed.$journey" ] || echo "FAIL $journey: stopped with status $status"
+            failed+=("$journey")
+        fi
+    done
+    journey=
+    say "done"
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "window-journey: FAILED: ${failed[*]}"
+        return 1
     fi
-done
-journey=
-say "done"
-if [ ${#failed[@]} -gt 0 ]; then
-    echo "window-journey: FAILED: ${failed[*]}"
-    exit 1
-fi
-echo "window-journey: all checks passed"
+    echo "window-journey: all checks passed"
+}
+run; exit $?

@@ -18,22 +18,29 @@ session_track() {  # PID
     echo "$1" >>"$work/session.pids"
 }
 
+session_untrack() {  # PID
+    if [ -f "$work/session.pids" ]; then sed -i "/^$1\$/d" "$work/session.pids"; fi
+}
+
+# Ends one process noted by session_track: a TERM, after 2 s a KILL.
+session_end() {  # PID
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 40); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    session_untrack "$1"
+}
+
 # Ends the processes session_track noted, the youngest first (the program before the window
-# manager before the display), and waits for them.
+# manager before the display).
 session_stop() {
     [ -s "$work/session.pids" ] || return 0
     local pid
     for pid in $(tac "$work/session.pids"); do
-        kill "$pid" 2>/dev/null || true
+        session_end "$pid"
     done
-    for pid in $(tac "$work/session.pids"); do
-        for _ in $(seq 40); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-    done
-    : >"$work/session.pids"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY; with "wm", openbox as the window manager
