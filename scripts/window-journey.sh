@@ -4,7 +4,8 @@
 # (Xvfb), with real keys and mouse clicks from xdotool, and checks what each journey leaves on
 # disk and which window is active. Each journey starts the program afresh on its own drives:
 #   1  a folder that vanished from outside never lets a deletion hit a file the panel never showed
-#   2  Shift held into a menu and released there does not stay down: Delete asks about the trash
+#   2  Shift or Ctrl held into a menu and released there does not stay down: Delete asks about
+#      the trash, F5 copies
 #   3  after Esc on a menu the keys go to the panels, not to the menu
 #   4a a copy into a folder that cannot be written: the error box has the focus and Enter closes it
 #   4b the overwrite question has the focus and is answered; the window works afterwards
@@ -151,7 +152,7 @@ start_program() {
     main=$(window_of_size 872 600)
     timeout 5 xdotool windowactivate --sync "$main" 2>/dev/null || true
     wait_until 5 "the main window to be active" is_active "$main"
-    sleep 0.8  # the panels list their folders
+    sleep 1.2  # the panels list their folders
 }
 stop_program() {
     [ -n "$program_pid" ] || return 0
@@ -275,12 +276,12 @@ journey_1() {
     check "the program still runs" running
 }
 
-# Shift held while the Commands menu is opened with the mouse, released in the menu, Esc.
-shift_into_menu() {
-    timeout 5 xdotool keydown shift
+# A modifier held while the Commands menu is opened with the mouse, released in the menu, Esc.
+held_into_menu() {  # shift or ctrl
+    timeout 5 xdotool keydown "$1"
     click "${menu_commands[@]}"
     new_window 5 "the Commands menu" >/dev/null
-    timeout 5 xdotool keyup shift
+    timeout 5 xdotool keyup "$1"
     sleep 0.3
     press Escape
     wait_until 5 "the menu to close" no_other
@@ -294,7 +295,7 @@ journey_2() {
     settings 'C:\Work\' 'D:\Out\'
     start_program
     press Down  # the cursor on t1.txt
-    shift_into_menu
+    held_into_menu shift
     press Delete
     question 5 "the question after Delete" >/dev/null
     answer_ok
@@ -302,11 +303,13 @@ journey_2() {
     wait_until 10 "t1.txt to leave the folder" test ! -e "$dir/c/Work/t1.txt"
     check "Delete moved t1.txt to the trash (the trash question came, not the permanent one)" \
         test -f "$dir/home/.local/share/Trash/files/t1.txt"
-    # F5 right after the same: the copy question comes and copies t2.txt.
+    # The same with Ctrl, then F5: the copy question comes (not the translation dialog of
+    # Ctrl-F5) and copies t2.txt.
     press End
-    shift_into_menu
+    held_into_menu ctrl
     press F5
-    question 5 "the copy question after F5" >/dev/null || fail "F5 did nothing after the menu"
+    question 5 "the question after F5" >/dev/null || fail "F5 did nothing after the menu"
+    need "F5 asked to copy, not to translate as Ctrl-F5 does" gone "${dialog_otli[@]}"
     press Return
     wait_until 10 "t2.txt in D:\\Out" test -f "$dir/d/Out/t2.txt"
     check "F5 copied t2.txt" cmp -s "$dir/c/Work/t2.txt" "$dir/d/Out/t2.txt"
@@ -441,10 +444,11 @@ open_settings() {  # prints the settings dialog's id once it is active
     press Down Down Down Return  # Settings...
     question 5 "the settings dialog"
 }
-# Whether two pictures differ in some pixel.
-pictures_differ() {  # A B
+# Whether the window's picture now differs in some pixel from the picture FILE.
+picture_changed() {  # WINDOW FILE
     local differing
-    differing=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+    timeout 20 import -window "$1" "$dir/now.png" || return 1
+    differing=$(compare -metric AE "$2" "$dir/now.png" null: 2>&1) || true
     [ "${differing%% *}" != 0 ]
 }
 
@@ -459,9 +463,8 @@ journey_6() {
     sleep 0.3
     timeout 20 import -window "$dialog" "$dir/before-tab.png"
     press Tab
-    timeout 20 import -window "$dialog" "$dir/after-tab.png"
     check "Tab moved the focus within the settings dialog (its picture changed)" \
-        pictures_differ "$dir/before-tab.png" "$dir/after-tab.png"
+        within 3 picture_changed "$dialog" "$dir/before-tab.png"
     check "after Tab the settings dialog is still active" is_active "$dialog"
     press Escape
     need "Esc closes the settings dialog" within 5 no_other
