@@ -404,6 +404,17 @@ journey_4c() {
     check "the window takes keys again (F7 makes a folder in D:\\Out)" window_works "$dir/d/Out"
 }
 
+# The windows of the program but the main window, those named and the progress window.
+boxes() {  # [WINDOW...]
+    local id
+    for id in $(others "$@"); do
+        eval "$(timeout 5 xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
+        [ "$WIDTH $HEIGHT" = "${progress_window[*]}" ] || echo "$id"
+    done
+}
+box_shown() { [ -n "$(boxes "$@")" ]; }
+no_box() { [ -z "$(boxes "$@")" ]; }
+
 # Ctrl-A marks every file, Ctrl-F5 asks how to pack them: prints the translation dialog's id.
 pack_all() {
     press ctrl+a ctrl+F5
@@ -420,17 +431,17 @@ journey_5() {
     "$cli" create "$dir/d/Out.MMP" >/dev/null
     settings 'C:\Pack\' 'D:\Out.MMP::'
     start_program
-    pack_all >/dev/null
+    local dialog box
+    dialog=$(pack_all)
     press Return
-    wait_until 20 "the progress window" window_of_size "${progress_window[@]}"
-    local progress box
-    progress=$(window_of_size "${progress_window[@]}")
-    box=$(new_window 60 "the box about Broken.bmp" "$progress")
+    # The progress window may show or step aside while the box asks; the box is above it.
+    wait_until 60 "the box about Broken.bmp" box_shown "$dialog"
+    box=$(boxes "$dialog" | head -n 1)
     sleep 0.5
     check "the box is the active window" is_active "$box"
     check "the box is above every window of the program" topmost "$box"
     press Escape  # Abort
-    check "Esc answers the box" within 5 no_other "$progress"
+    check "Esc answers the box" within 5 no_box "$dialog"
     wait_until 60 "the end of packing" gone "${progress_window[@]}"
     dismiss_boxes
     check "Broken was not packed" \
