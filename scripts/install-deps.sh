@@ -2,7 +2,8 @@
 # Installs the Debian packages Texorel needs to build and test, when any is missing.
 # Usage: scripts/install-deps.sh [EXTRA-PACKAGE...]
 # (scripts/screenshot.sh adds xvfb, xauth and imagemagick: a virtual display and the tools that
-# make its sample images.)
+# make its sample images; scripts/test.sh also openbox, xdotool and x11-utils for the window
+# journey: a window manager, keys and clicks, and the window manager's view of the windows.)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev

@@ -20,16 +20,10 @@ cmake --build "$build" --target texorel texorel-cli >&2
 texorel=$(realpath "$build/src/app/texorel")
 cli=$(realpath "$build/src/cli/texorel-cli")
 
-work=$(mktemp -d)
-xvfb_pid=
 program_pid=
-cleanup() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/lib/xvfb-session.sh
+source scripts/lib/xvfb-session.sh
+session_work
 
 started=$SECONDS
 step() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
@@ -70,99 +64,13 @@ NactP=0
 Target coding images=8
 INI
 
-# --- The virtual display: Xvfb picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-display=$(tr -dc 0-9 <"$work/display")
-[ -n "$display" ] || fail "the virtual display did not start: $(cat "$work/xvfb.log")"
-display=":$display"
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+# --- The virtual display, on a free display number.
+session_start
 export TEXOREL_DRIVES="C=$work/c;D=$work/d" TEXOREL_HOME="$work/home"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 step "virtual display $DISPLAY"
 
-# --- Waiting on the program's windows. All of them carry the title "Texorel v.2.1"; the
-# dialogs are told apart by their fixed sizes.
-window_of_size() {  # WIDTH HEIGHT: the id of a visible window of that size, or nothing
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Texorel' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-        if [ "${WIDTH:-}" = "$1" ] && [ "${HEIGHT:-}" = "$2" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_until() {  # SECONDS WHAT COMMAND...: polls COMMAND every 50 ms
-    local limit=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + limit))
-    until "$@" >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit}s waiting for $what"
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $what"
-        sleep 0.05
-    done
-}
-gone() { ! window_of_size "$@"; }
-press() {  # KEY...: one key at a time, with a short pause for the program to act
-    local key
-    for key in "$@"; do
-        xdotool key --clearmodifiers "$key"
-        sleep 0.15
-    done
-}
-close_window() {  # WINDOW: sends WM_DELETE_WINDOW through libX11
-    python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-event = ClientMessage(type=33, display=display, window=int(sys.argv[1]), format=32)
-event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-ok = x.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
-x.XFlush(display)
-x.XCloseDisplay(display)
-sys.exit(0 if ok else 1)
-PY
-}
-since() {  # NANOSECONDS: the time since then, as "1.23 s"
-    local ms=$((($(date +%s%N) - $1) / 1000000))
-    printf '%d.%02d s' $((ms / 1000)) $((ms % 1000 / 10))
-}
-shoot() {  # FILE WINDOW...: the screen, cut to the rectangle from its top left corner that
-    # holds the windows
-    local file=$1 id right=0 bottom=0
-    shift
-    for id in "$@"; do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        right=$((X + WIDTH > right ? X + WIDTH : right))
-        bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
-    done
-    mkdir -p "$(dirname "$file")"
-    import -window root -crop "${right}x${bottom}+0+0" +repage "$file" || fail "no picture $file"
-}
 dialog_size=(567 206)
 progress_size=(554 121)
 
@@ -170,6 +78,7 @@ progress_size=(554 121)
 cd "$work"
 "$texorel" >"$work/texorel.log" 2>&1 &
 program_pid=$!
+session_track "$program_pid"
 wait_until 20 "the main window" window_of_size 872 600
 main_window=$(window_of_size 872 600)
 xdotool windowfocus --sync "$main_window"
