@@ -160,12 +160,13 @@ const std::vector<CommandSpec>& Commands() {
          "Decodes every image a SOURCE stands for and appends it to FILE.mmp (made when it does\n"
          "not exist) in 8-bit palette, 24-bit or 32-bit coding. A SOURCE is an image file, a\n"
          "folder (walked with all its subfolders, taking the image files), an MMP file (all its\n"
-         "images), an image FILE.mmp::NAME, or a frame FILE::Time0000000003. An image is named\n"
-         "after its file (without extension), its name in its container, or its file and frame\n"
-         "(FILE_Time0000000003); a name the container already has, in any letter case, gets\n"
-         "(1), (2) ... after it. The count of images packed and renamed is printed at the end.\n"
-         "A source that cannot be decoded stops the run (exit status 1); with --keep-going it\n"
-         "is reported and the run goes on (exit status 1 at the end).",
+         "images; FILE.mmp:: too), a multi-frame file (all its frames along --frames), an image\n"
+         "FILE.mmp::NAME, or a frame FILE::Time0000000003. An image is named after its file\n"
+         "(without extension), its name in its container (_ for an empty name), or its file and\n"
+         "frame (FILE_Time0000000003); a name the container already has, in any letter case,\n"
+         "gets (1), (2) ... after it. The count of images packed and renamed is printed at the\n"
+         "end. A source that cannot be decoded stops the run (exit status 1); with --keep-going\n"
+         "it is reported and the run goes on (exit status 1 at the end).",
          WithSourceOptions({
              {"--bits", "8|24|32", "the coding of the new images (default 8)"},
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
@@ -174,10 +175,11 @@ const std::vector<CommandSpec>& Commands() {
         {"extract", "SOURCE... -o DIR [OPTION...]", "unpack images to BMP files",
          "Decodes every image a SOURCE stands for (as for 'add') and writes it to the folder DIR\n"
          "as NAME.bmp, replacing a file of that name. Characters of image names that cannot\n"
-         "stand in a file name (/, \\, :, NUL) become _, and \".\" and \"..\" get a _ after\n"
-         "them, so every file lands in DIR; a name too long for a file name is reported. A\n"
-         "source that cannot be decoded stops the run (exit status 1); with --keep-going it is\n"
-         "reported and the run goes on (exit status 1 at the end).",
+         "stand in a file name (/, \\, :, NUL) become _, \".\" and \"..\" get a _ after them\n"
+         "and an empty name becomes _, so every file lands in DIR; names that only this makes\n"
+         "equal get (1), (2) ... after them, and a name too long for a file name is reported.\n"
+         "A source that cannot be decoded stops the run (exit status 1); with --keep-going it\n"
+         "is reported and the run goes on (exit status 1 at the end).",
          WithSourceOptions({
              {"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
              {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},

@@ -153,6 +153,15 @@ std::string Absolute(std::string_view argument) {
     return file + "::" + places::InnerPart(native);
 }
 
+// A source as the translation takes it: "FILE.mmp::" or "anim.gif::", with nothing after the
+// "::", is typed for the whole file, whose images or frames it gives, as FILE.mmp does.
+std::string SourcePath(std::string_view argument) {
+    const std::string path = Absolute(argument);
+    if (places::HasInnerPart(path) && places::InnerPart(path).empty())
+        return places::ContainerPart(path);
+    return path;
+}
+
 struct Common {
     translate::TranslateRequest request;
     fileops::AlphaMaskList masks;
@@ -192,7 +201,7 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
     // source that does not exist is a mistake, and nothing is done.
     bool allExist = true;
     for (const std::string& source : sources) {
-        common.request.sources.push_back(Absolute(source));
+        common.request.sources.push_back(SourcePath(source));
         if (places::ObjectExists(common.request.sources.back())) continue;
         ReportFailure(Shown(source), "no such file, folder or image; nothing was done");
         allExist = false;

@@ -15,12 +15,24 @@ std::string OutputName(std::string_view source, std::string_view suffix) {
     return file + std::string(suffix) + "_" + inner;
 }
 
-std::string SafeBmpFileName(std::string_view name) {
+std::string NumberedName(std::string_view given,
+                         const std::function<bool(std::string_view)>& taken) {
+    std::string name(given);
+    for (std::uint64_t counter = 1; taken(name); ++counter)
+        name = std::string(given) + "(" + std::to_string(counter) + ")";
+    return name;
+}
+
+std::string SafeFileStem(std::string_view name) {
     std::string safe(name);
     for (char& c : safe)
         if (c == '/' || c == '\\' || c == '\0' || c == ':') c = '_';
-    if (safe == "." || safe == "..") safe += '_';
-    return safe + ".bmp";
+    if (safe.empty() || safe == "." || safe == "..") safe += '_';
+    return safe;
+}
+
+std::string SafeBmpFileName(std::string_view name) {
+    return SafeFileStem(name) + ".bmp";
 }
 
 std::optional<std::string> BmpFileName(std::string_view name) {
@@ -45,10 +57,18 @@ bool TakenNames::Contains(std::string_view stored) const {
 }
 
 std::string TakenNames::Unique(std::string_view given) const {
-    std::string name(given);
-    for (std::uint64_t counter = 1; Contains(name); ++counter)
-        name = std::string(given) + "(" + std::to_string(counter) + ")";
-    return name;
+    return NumberedName(given, [this](std::string_view name) { return Contains(name); });
+}
+
+std::string UnpackedNames::Stem(std::string_view name) const {
+    return NumberedName(SafeFileStem(name), [&](std::string_view stem) {
+        const auto owner = owners_.find(std::string(stem));
+        return owner != owners_.end() && owner->second != name;
+    });
+}
+
+void UnpackedNames::Claim(const std::string& stem, std::string_view name) {
+    owners_.emplace(stem, std::string(name));
 }
 
 }  // namespace texorel::translate

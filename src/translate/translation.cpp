@@ -40,23 +40,28 @@ class Expander {
 
     void Expand(const std::string& source, bool walkDirectories) {
         if (!places::ObjectExists(source)) return;
-        if (places::HasInnerPart(source) && !source.ends_with("::")) {
+        // An object inside a container is one image, whatever its name holds: an image may be
+        // called "", ":" or "a::", and its path must never be taken for the container again.
+        if (places::HasInnerPart(source)) {
             out_.push_back(source);
             return;
         }
-        const std::string file = places::ContainerPart(source);
-        const std::optional<platform::FileFacts> facts = platform::FindFile(file);
+        const std::optional<platform::FileFacts> facts = platform::FindFile(source);
         if (!facts) return;
         if (!facts->isDirectory) {
-            ExpandFile(file);
+            ExpandFile(source);
             return;
         }
-        if (walkDirectories) Walk(file, *facts);
+        if (walkDirectories) Walk(source, *facts);
     }
 
   private:
     void ExpandFile(const std::string& file) {
-        const std::int64_t count = GetImageCount(file, 0);
+        // Frames are counted along the dimension they are named and decoded in: a multi-page
+        // TIFF has its pages along Page, an icon its sizes along Resolution, and in any other
+        // dimension counts as one image.
+        const std::int64_t count =
+            GetImageCount(file, places::FrameDimensionOf(options_.frameDimension));
         const bool mmp = IsMmpFileName(file);
         if (mmp || count > 1) {
             if (count <= 0) return;  // an MMP file without images, or one that cannot be read
@@ -64,8 +69,9 @@ class Expander {
             request.excluded = places::kAttributeDirectory;
             request.showAll = options_.showAllFiles;
             request.frameDimension = options_.frameDimension;
-            for (const std::string& object : places::ListObjects(file + "::", request))
-                Expand(object, true);
+            // The listed objects are single images already.
+            for (std::string& object : places::ListObjects(file + "::", request))
+                out_.push_back(std::move(object));
             return;
         }
         if (count == 0) return;
@@ -252,7 +258,10 @@ class Run {
     }
 
     Step Pack(const std::string& source, const ImageBuffer& image, const std::string& name) {
-        const std::string given = platform::Utf8ToCp1251(name);
+        std::string given = platform::Utf8ToCp1251(name);
+        // A container stores no image without a name: an image called "" is packed as "_", as
+        // it is unpacked to "_.bmp".
+        if (given.empty()) given = "_";
         const std::string unique = taken_.Unique(given);
         for (;;) {
             const int code = AppendMmpImage(targetFile_, image, unique, kind_);
@@ -271,10 +280,11 @@ class Run {
     // Writes the BMP file with `write(path)`, which gives WriteBmp's codes.
     template <typename Write>
     Step Unpack(const std::string& source, const std::string& name, Write write) {
+        const std::string stem = unpacked_.Stem(name);
         for (;;) {
-            const std::optional<std::string> file = BmpFileName(name);
+            const std::optional<std::string> file = BmpFileName(stem);
             if (!file) {
-                const std::string path = Joined(request_.target, SafeBmpFileName(name));
+                const std::string path = Joined(request_.target, SafeBmpFileName(stem));
                 if (const std::optional<Step> step =
                         Settle({ProblemKind::NameTooLong, source, path, 0,
                                 platform::FailureReason::System(ENAMETOOLONG)}))
@@ -288,6 +298,7 @@ class Run {
                     Settle({ProblemKind::WriteFailed, source, path, code, WriteReason(path)}))
                 return *step;
         }
+        unpacked_.Claim(stem, name);
         ++result_.written;
         return Step::Done;
     }
@@ -300,6 +311,7 @@ class Run {
     std::uint32_t kind_ = 1;
     std::string targetFile_;
     TakenNames taken_;
+    UnpackedNames unpacked_;
     StoredPixels stored_;  // the image being unpacked; its block serves image after image
 };
 

@@ -25,8 +25,10 @@ struct SourceOptions {
 
 // The single-image paths the sources stand for, in order: MMP images ("FILE.mmp::name"), frames
 // ("FILE.gif::Time0000000003.8bit") and plain image files. Sources that do not exist are dropped;
-// an MMP file gives its images, a multi-frame file its frames, a file with no image nothing; a
-// directory is walked (every level below it) only when walkDirectories is set.
+// a source with "::" is one image, whatever follows ("FILE.mmp::" is the image named ""); an MMP
+// file gives its images, a file with frames along options.frameDimension its frames, a file with
+// no image nothing; a directory is walked (every level below it) only when walkDirectories is
+// set.
 std::vector<std::string> ExpandSources(const std::vector<std::string>& sources,
                                        bool walkDirectories, const SourceOptions& options);
 

@@ -191,5 +191,66 @@ TEST_F(CliTranslate, FramesAreNamedAlongTheChosenDimension) {
     EXPECT_EQ(FilesIn(dir.File("out")), std::set<std::string>{"pages_Page0000000002.bmp"});
 }
 
+// The BMP files of a folder without their bit-depth part: "pages_Page0000000001.24bit.bmp" is
+// "pages_Page0000000001".
+std::set<std::string> FrameFilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        names.insert(name.substr(0, name.find('.')));
+    }
+    return names;
+}
+
+TEST_F(CliTranslate, AWholeFileGivesEveryFrameAlongTheChosenDimension) {
+    fs::copy_file(kFixtures / "tiff_3page.tif", dir.File("pages.tif"));
+    fs::copy_file(kFixtures / "ico_2sizes.ico", dir.File("icon.ico"));
+    fs::create_directories(dir.File("pages"));
+    fs::create_directories(dir.File("sizes"));
+    CliRun run =
+        RunCli({"extract", dir.File("pages.tif"), "-o", dir.File("pages"), "--frames", "page"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "3 of 3 images unpacked, 0 images renamed\n");
+    EXPECT_EQ(FrameFilesIn(dir.File("pages")),
+              (std::set<std::string>{"pages_Page0000000000", "pages_Page0000000001",
+                                     "pages_Page0000000002"}));
+    run = RunCli(
+        {"extract", dir.File("icon.ico"), "-o", dir.File("sizes"), "--frames", "resolution"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FrameFilesIn(dir.File("sizes")),
+              (std::set<std::string>{"icon_Resolution0000000000", "icon_Resolution0000000001"}));
+    run = RunCli({"add", mmp, dir.File("pages.tif"), "--frames", "page", "--bits", "24"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(mmp).size(), 3u);
+}
+
+TEST_F(CliTranslate, ImageNamesThatSanitizeAlikeOrEndInColonsAllArrive) {
+    struct Case {
+        std::vector<EntrySpec> images;
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        {{{.name = ""}, {.name = ":"}, {.name = "a::"}}, {"_.bmp", "_(1).bmp", "a__.bmp"}},
+        {{{.name = "a/b"}, {.name = "a\\b"}, {.name = "a_b"}},
+         {"a_b.bmp", "a_b(1).bmp", "a_b(2).bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.files.begin());
+        fs::remove_all(dir.File("out"));
+        fs::create_directories(dir.File("out"));
+        WriteBytes(dir.File("odd.mmp"), MmpBytes(c.images));
+        const CliRun run = RunCli({"extract", dir.File("odd.mmp"), "-o", dir.File("out")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "3 of 3 images unpacked, 0 images renamed\n");
+        EXPECT_EQ(FilesIn(dir.File("out")), c.files);
+    }
+    // FILE.mmp:: stands for the whole file.
+    fs::remove_all(dir.File("out"));
+    fs::create_directories(dir.File("out"));
+    const CliRun whole = RunCli({"extract", dir.File("odd.mmp") + "::", "-o", dir.File("out")});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(FilesIn(dir.File("out")).size(), 3u);
+}
+
 }  // namespace
 }  // namespace texorel::test

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -633,6 +634,45 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
             ::chmod(Native("D:\\Shut").c_str(), 0755);
         }
     }
+}
+
+// Rows whose paths end in "::" like the container's own path are each one image.
+TEST_F(OperationDispatch, F5OnImagesNamedLikeTheContainerUnpacksThoseImages) {
+    PutMmp("C:\\Tex\\Odd.MMP", {{.name = "", .width = 1},
+                                {.name = ":", .width = 2},
+                                {.name = "a::", .width = 3},
+                                {.name = "left", .width = 4}});
+    fs::create_directories(Native("D:\\Out"));
+    FilesPanel& left = Show("C:\\Tex\\Odd.MMP::", "D:\\Out\\");
+    Mark(left, {"", ":", "a::"});
+    onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
+    left.RunOperation(FilesPanel::OP_COPY);
+    EXPECT_TRUE(messages_.empty());
+    std::map<std::string, std::uint32_t> widths;
+    for (const auto& entry : fs::directory_iterator(Native("D:\\Out")))
+        widths[entry.path().filename().string()] =
+            Decoded(entry.path().string()) ? Decoded(entry.path().string())->width : 0;
+    EXPECT_EQ(widths, (std::map<std::string, std::uint32_t>{
+                          {"_.bmp", 1}, {"_(1).bmp", 2}, {"a__.bmp", 3}}));
+}
+
+// With frames numbered along Page, a marked multi-page TIFF gives every page.
+TEST_F(OperationDispatch, AMultiPageFileGivesEveryPageWhenFramesAreNumberedByPage) {
+    fs::create_directories(Native("C:\\Pics"));
+    fs::create_directories(Native("D:\\Out"));
+    fs::copy_file(fs::path(TEXOREL_FIXTURES) / "tiff_3page.tif", Native("C:\\Pics\\pages.tif"));
+    host_->context().settings.typeN_ = 2;
+    FilesPanel& left = Show("C:\\Pics\\", "D:\\Out\\");
+    Mark(left, {"pages"});
+    onTranslate_ = [](TDialogOTLI& dialog) { dialog.Button1->click(); };
+    left.RunOperation(FilesPanel::OP_TRANSLATE);
+    EXPECT_TRUE(messages_.empty());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Native("D:\\Out")))
+        names.push_back(entry.path().filename().string().substr(0, 20));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"pages_Page0000000000", "pages_Page0000000001",
+                                               "pages_Page0000000002"}));
 }
 
 }  // namespace

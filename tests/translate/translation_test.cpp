@@ -160,6 +160,7 @@ TEST(OutputNames, BmpFileNamesStayInTheirFolder) {
     EXPECT_EQ(BmpFileName(std::string("x\0y", 3)), "x_y.bmp");
     EXPECT_EQ(BmpFileName("C::x"), "C__x.bmp");
     EXPECT_EQ(BmpFileName(".."), ".._.bmp");
+    EXPECT_EQ(BmpFileName(""), "_.bmp");
     EXPECT_EQ(BmpFileName("."), "._.bmp");
     EXPECT_EQ(BmpFileName("..."), "....bmp");
     EXPECT_EQ(BmpFileName(std::string(251, 'n'))->size(), 255u);
@@ -486,6 +487,109 @@ TEST_F(Translation, CraftedImageNamesNeverLeaveTheTargetFolder) {
     const auto pixel = Decode(out.string() + "/a_b.bmp");
     ASSERT_TRUE(pixel);
     EXPECT_EQ(pixel->width, 1u);
+}
+
+// The widths of the BMP files of a folder, by file name.
+std::map<std::string, std::uint32_t> WidthsIn(const std::string& folder) {
+    std::map<std::string, std::uint32_t> widths;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::unique_ptr<ImageBuffer> image;
+        EXPECT_EQ(DecodeImage(entry.path().string(), 0, 0, image), 0) << entry.path();
+        widths[entry.path().filename().string()] = image ? image->width : 0;
+    }
+    return widths;
+}
+
+TEST_F(Translation, WholeFilesGiveEveryFrameAlongTheChosenDimension) {
+    struct Case {
+        const char* fixture;
+        std::int32_t dimension;
+        std::map<std::string, std::uint32_t> files;  // name start -> width
+    };
+    const Case cases[] = {
+        {"tiff_3page.tif",
+         2,
+         {{"pages_Page0000000000", 8}, {"pages_Page0000000001", 12}, {"pages_Page0000000002", 5}}},
+        {"tiff_3page.tif", 0, {{"pages.bmp", 8}}},
+        {"ico_2sizes.ico",
+         1,
+         {{"pages_Resolution0000000000", 16}, {"pages_Resolution0000000001", 32}}},
+        {"gif_anim12.gif", 2, {{"pages.bmp", 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " along " + std::to_string(c.dimension));
+        const std::string file = "C:\\p\\pages" + fs::path(c.fixture).extension().string();
+        fs::remove_all(Native("C:\\p"));
+        fs::remove_all(Native("C:\\out"));
+        fs::create_directories(Native("C:\\p"));
+        fs::create_directories(Native("C:\\out"));
+        fs::copy_file(kFixtures / c.fixture, Native(file));
+        ScriptedHost host;
+        TranslateRequest request;
+        request.sources = {file};
+        request.target = "C:\\out\\";
+        request.options.frameDimension = c.dimension;
+        const TranslateResult result = TranslateImages(request, host);
+        EXPECT_TRUE(host.asked.empty());
+        EXPECT_EQ(result.written, c.files.size());
+        const std::map<std::string, std::uint32_t> written = WidthsIn(Native("C:\\out"));
+        ASSERT_EQ(written.size(), c.files.size());
+        auto expected = c.files.begin();
+        for (const auto& [name, width] : written) {
+            EXPECT_TRUE(name.starts_with(expected->first)) << name;
+            EXPECT_EQ(width, expected->second) << name;
+            ++expected;
+        }
+    }
+}
+
+TEST_F(Translation, ImagesNamedLikeContainerPathsAreSingleImages) {
+    // "" and ":" and "a::" make object paths that end in "::", like the container's own path.
+    const std::string mmp = "C:\\t\\odd.mmp";
+    test::WriteBytes(Native(mmp), test::MmpBytes({{.name = "", .width = 1},
+                                                  {.name = ":", .width = 2},
+                                                  {.name = "a::", .width = 3}}));
+    EXPECT_EQ(ExpandSources({mmp}, true, {}), (Strings{mmp + "::", mmp + ":::", mmp + "::a::"}));
+
+    ScriptedHost host;
+    const TranslateResult result = Unpack({mmp}, "C:\\out\\", host);
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_EQ(result.total, 3u);
+    EXPECT_EQ(result.written, 3u);
+    EXPECT_EQ(WidthsIn(Native("C:\\out")), (std::map<std::string, std::uint32_t>{
+                                               {"_.bmp", 1}, {"_(1).bmp", 2}, {"a__.bmp", 3}}));
+
+    // A panel's row of such an image names that image alone.
+    fs::remove_all(Native("C:\\out"));
+    fs::create_directories(Native("C:\\out"));
+    ScriptedHost rows;
+    Unpack({mmp + "::", mmp + "::a::"}, "C:\\out\\", rows);
+    EXPECT_EQ(WidthsIn(Native("C:\\out")),
+              (std::map<std::string, std::uint32_t>{{"_.bmp", 1}, {"a__.bmp", 3}}));
+
+    // Packed, they keep their names; only the empty one needs one.
+    MakeMmp(Native("C:\\t\\pack.mmp"), {"_"});
+    ScriptedHost packing;
+    const TranslateResult packed = Pack({mmp}, "C:\\t\\pack.mmp", packing);
+    EXPECT_TRUE(packing.asked.empty());
+    EXPECT_EQ(packed.written, 3u);
+    EXPECT_EQ(ImageNames(Native("C:\\t\\pack.mmp")), (Strings{"_", "_(1)", ":", "a::"}));
+}
+
+TEST_F(Translation, NamesMadeEqualOnlyBySanitizingAreNumbered) {
+    const std::string mmp = "C:\\t\\names.mmp";
+    test::WriteBytes(Native(mmp), test::MmpBytes({{.name = "a/b", .width = 1},
+                                                  {.name = "a\\b", .width = 2},
+                                                  {.name = "a_b", .width = 3}}));
+    // The same name from another container replaces the file it was written to, as before.
+    const std::string other = "C:\\t\\other.mmp";
+    test::WriteBytes(Native(other), test::MmpBytes({{.name = "a\\b", .width = 4}}));
+    ScriptedHost host;
+    const TranslateResult result = Unpack({mmp, other}, "C:\\out\\", host);
+    EXPECT_EQ(result.written, 4u);
+    EXPECT_EQ(WidthsIn(Native("C:\\out")),
+              (std::map<std::string, std::uint32_t>{
+                  {"a_b.bmp", 1}, {"a_b(1).bmp", 4}, {"a_b(2).bmp", 3}}));
 }
 
 }  // namespace
