@@ -63,6 +63,8 @@ enum : int {
     kToReplaceTick = 269,   // before the quoted text of id 143
     kCannotBeOpened = 270,  // after "The file " and the path, before the reason
     kNoSuchFrame = 271,
+    kSpecialFile = 300,  // a FIFO, socket or device where a file was expected
+    kLinkLoop = 301,
 };
 
 }  // namespace texorel::texts::ids
