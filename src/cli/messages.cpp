@@ -12,7 +12,6 @@
 #include "platform/file.h"
 
 namespace texorel::cli {
-namespace {
 
 std::string ErrnoText(int error, bool forWriting) {
     switch (error) {
@@ -42,6 +41,8 @@ std::string ErrnoText(int error, bool forWriting) {
             return std::strerror(error);
     }
 }
+
+namespace {
 
 // Nothing when the file opens and locks now.
 std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {

@@ -28,6 +28,9 @@ void ReportError(std::string_view text);
 // sentence. Called right after the failure, before other files are opened.
 std::string WhyCannotOpen(std::string_view path, bool forWriting);
 
+// An errno in words; `forWriting` picks the words of a permission that was missing.
+std::string ErrnoText(int error, bool forWriting);
+
 // Why a path names no file: a dangling link, a loop of links, or nothing there.
 std::string WhyMissing(std::string_view path);
 

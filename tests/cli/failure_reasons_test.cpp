@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cli_runner.h"
@@ -169,10 +170,18 @@ TEST_F(CliReasons, AFullDiskIsNamed) {
         ASSERT_EQ(run.status, 0) << run.err;
     }
     fs::create_directories(disk + "/out");
+    // The last block goes too, so that not even the four bytes of an empty container fit.
+    WriteBytes(disk + "/fill", Bytes(48 * 1024));
+    while (std::FILE* more = std::fopen((disk + "/fill").c_str(), "ab")) {
+        const bool full = std::fputc(0, more) == EOF || std::fflush(more) != 0;
+        std::fclose(more);
+        if (full) break;
+    }
     const Strings commands[] = {
         {"add", small, dir.File("big.bmp"), "--bits", "32"},
         {"copy", big, "big", "--to", small},
         {"extract", big, "-o", disk + "/out"},
+        {"create", disk + "/new.mmp"},
     };
     for (const Strings& arguments : commands) {
         SCOPED_TRACE(arguments[0]);
