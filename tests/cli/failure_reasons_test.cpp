@@ -160,6 +160,10 @@ TEST_F(CliReasons, AFullDiskIsNamed) {
     fs::create_directories(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        const std::string& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
     const std::string small = disk + "/small.mmp";
     WriteBytes(small, MmpBytes({}));
     const std::string big = dir.File("big.mmp");
@@ -191,7 +195,6 @@ TEST_F(CliReasons, AFullDiskIsNamed) {
         EXPECT_EQ(run.err.find("malformed"), std::string::npos) << run.err;
     }
     EXPECT_EQ(ReadBytes(small), MmpBytes({}));
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace
