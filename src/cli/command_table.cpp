@@ -24,7 +24,7 @@ std::vector<OptionSpec> WithSourceOptions(std::vector<OptionSpec> options) {
          {"--no-subdirs", "", "take nothing from folders given as sources"},
          {"--all-files", "", "take every file of walked folders, not only image files"},
          {"--frames", "time|resolution|page", "the dimension frames are named and read along"},
-         {"--keep-going", "", "report images that cannot be handled and go on"}});
+         {"--keep-going", "", "report sources that cannot be read or handled and go on"}});
     return options;
 }
 
@@ -165,8 +165,10 @@ const std::vector<CommandSpec>& Commands() {
          "(without extension), its name in its container (_ for an empty name), or its file and\n"
          "frame (FILE_Time0000000003); a name the container already has, in any letter case,\n"
          "gets (1), (2) ... after it. The count of images packed and renamed is printed at the\n"
-         "end. A source that cannot be decoded stops the run (exit status 1); with --keep-going\n"
-         "it is reported and the run goes on (exit status 1 at the end).",
+         "end. A source that cannot be read or decoded (a damaged or locked container, a FIFO\n"
+         "or device, a broken link) is reported by name and reason and stops the run (exit\n"
+         "status 1); with --keep-going it is reported and the run goes on (exit status 1 at\n"
+         "the end).",
          WithSourceOptions({
              {"--bits", "8|24|32", "the coding of the new images (default 8)"},
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
@@ -178,8 +180,9 @@ const std::vector<CommandSpec>& Commands() {
          "stand in a file name (/, \\, :, NUL) become _, \".\" and \"..\" get a _ after them\n"
          "and an empty name becomes _, so every file lands in DIR; names that only this makes\n"
          "equal get (1), (2) ... after them, and a name too long for a file name is reported.\n"
-         "A source that cannot be decoded stops the run (exit status 1); with --keep-going it\n"
-         "is reported and the run goes on (exit status 1 at the end).",
+         "A source that cannot be read or decoded is reported by name and reason and stops the\n"
+         "run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
+         "status 1 at the end).",
          WithSourceOptions({
              {"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
              {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},

@@ -6,8 +6,8 @@
 #include "cli/names.h"
 #include "mmp/paths.h"
 #include "mmp/reader.h"
-#include "mmp/walker.h"
 #include "platform/drive_map.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 
 namespace texorel::cli {
@@ -27,21 +27,15 @@ std::optional<MmpDirectory> ReadContainer(std::string_view path, std::string_vie
     MmpDirectoryResult read = ReadMmpDirectory(path);
     if (read.ok()) return std::move(read.directory);
     if (!platform::FindFile(path)) {
-        std::string text = "the file does not exist";
-        if (!missingHint.empty()) text.append(" (").append(missingHint).append(")");
+        std::string text = WhyMissing(path);
+        if (!missingHint.empty() && !platform::IsDanglingLink(path))
+            text.append(" (").append(missingHint).append(")");
         ReportFailure(path, text);
         return std::nullopt;
     }
-    // The reader says only "malformed"; walking the file again tells where and how.
-    std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
-    const std::optional<std::uint64_t> size = file ? file->Size() : std::nullopt;
-    if (!file || !size) {
-        ReportFailure(path, WhyCannotOpen(path, false));
-        return std::nullopt;
-    }
-    const MmpWalkResult walk = WalkMmp(*file, *size, false);
-    ReportFailure(path, walk.ok() ? std::string("the container cannot be read")
-                                  : "not a well-formed MMP container: " + DescribeMmpFault(walk));
+    // The reader says only "malformed" or "cannot be opened"; trying and walking the file again
+    // tells why, and where.
+    ReportFailure(path, WhyContainerUnreadable(path, false));
     return std::nullopt;
 }
 

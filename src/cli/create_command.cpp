@@ -16,16 +16,18 @@
 namespace texorel::cli {
 namespace {
 
-// Why a new file cannot be made at the path, judged from its folder.
-std::string WhyCannotCreate(const std::string& native) {
+// Why a new file cannot be made at the path, judged from its folder, else from `error`, the
+// errno the failed call met (0 when unknown).
+std::string WhyCannotCreate(const std::string& native, int error) {
     std::filesystem::path folder = std::filesystem::path(native).parent_path();
     if (folder.empty()) folder = ".";
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
         return "the folder " + folder.string() + " does not exist";
     if (::access(folder.c_str(), W_OK) != 0)
         return "no permission to create files in the folder " + folder.string();
-    return "the file cannot be created or written (is the disk full?)";
+    if (error != 0) return ErrnoText(error, true);
+    return "the file cannot be created or written";
 }
 
 }  // namespace
@@ -54,10 +56,11 @@ int RunCreate(const ParsedArguments& arguments) {
         // Made exclusively, so a file that appears meanwhile is never replaced without --force.
         const int fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST) {
+            const int error = errno;
+            if (error == EEXIST) {
                 ReportFailure(path, "the file already exists (use --force to replace it)");
             } else {
-                ReportFailure(path, "cannot create the file: " + WhyCannotCreate(*native));
+                ReportFailure(path, "cannot create the file: " + WhyCannotCreate(*native, error));
             }
             return kFailure;
         }
@@ -66,9 +69,10 @@ int RunCreate(const ParsedArguments& arguments) {
     }
     if (CreateEmptyMmp(path)) return kSuccess;
     if (madeHere) {
+        const int error = platform::LastFileError();
         // What this command made is no container; it goes again rather than stay behind.
         platform::RemoveFile(path);
-        ReportFailure(path, "cannot create the file: " + WhyCannotCreate(*native));
+        ReportFailure(path, "cannot create the file: " + WhyCannotCreate(*native, error));
     } else {
         ReportFailure(path, "cannot replace the file: " + WhyCannotOpen(path, true));
     }

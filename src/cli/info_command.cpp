@@ -1,5 +1,6 @@
 // info: width, height, pixel format and image count of image files, MMP images and frames.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "mmp/reader.h"
 #include "mmp/walker.h"
 #include "platform/codepage.h"
+#include "platform/failure_reason.h"
 #include "platform/file.h"
 
 namespace texorel::cli {
@@ -27,12 +29,14 @@ std::string WhyNoInfo(std::string_view object) {
     const std::size_t separator = object.find("::");
     const std::string_view file = object.substr(0, separator);
     const std::optional<platform::FileFacts> facts = platform::FindFile(file);
-    if (!facts) return "the file does not exist";
+    if (!facts) return WhyMissing(file);
     if (facts->isDirectory) return "this is a folder, not an image";
+    // A file that cannot be opened says why, whatever the reader remembered of it.
+    if (!facts->isRegular || platform::OpenError(file, false) != 0)
+        return WhyCannotOpen(file, false);
     if (IsMmpPath(file)) {
         const MmpDirectoryResult read = ReadMmpDirectory(file);
-        if (read.code == -2) return WhyCannotOpen(file, false);
-        if (!read.ok()) return "not a well-formed MMP container";
+        if (!read.ok()) return WhyContainerUnreadable(file, false);
         if (separator == std::string_view::npos) return "the container cannot be described";
         if (read.directory.empty()) return "the container holds no images";
         return "the container holds no image named \"" + std::string(object.substr(separator + 2)) +
@@ -57,8 +61,10 @@ int RunInfo(const ParsedArguments& arguments) {
             status = kFailure;
             continue;
         }
-        std::cout << object << '\t' << info.width << '\t' << info.height << '\t'
-                  << Hex(info.pixelFormat) << '\t' << info.count << '\n';
+        // A bottom-up file stores its height negative: the image's size is shown, as in the
+        // panels, in 64 bits so that every 32-bit value has its absolute value.
+        std::cout << object << '\t' << std::llabs(info.width) << '\t' << std::llabs(info.height)
+                  << '\t' << Hex(info.pixelFormat) << '\t' << info.count << '\n';
     }
     return status;
 }

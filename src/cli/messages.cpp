@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "cli/names.h"
+#include "mmp/walker.h"
 #include "platform/drive_map.h"
 #include "platform/failure_reason.h"
+#include "platform/file.h"
 
 namespace texorel::cli {
-namespace {
 
 std::string ErrnoText(int error, bool forWriting) {
     switch (error) {
@@ -26,21 +27,64 @@ std::string ErrnoText(int error, bool forWriting) {
             return "the file lies on a read-only file system";
         case EWOULDBLOCK:
             return "another program is using the file (it is locked)";
+        case ENOSPC:
+            return "no space left on the device";
+        case EDQUOT:
+            return "the disk quota is used up";
+        case EIO:
+            return "the device reported an input/output error";
+        case platform::kSpecialFileError:
+            return "not a regular file but a FIFO, socket or device, which is not opened";
+        case ELOOP:
+            return "too many levels of symbolic links (the links form a loop)";
         default:
             return std::strerror(error);
     }
 }
 
+namespace {
+
 // Nothing when the file opens and locks now.
 std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
     const std::optional<std::string> native = platform::NativePath(path);
     if (!native || native->empty()) return "the path names no file";
-    if (const int error = platform::OpenError(path, forWriting))
-        return ErrnoText(error, forWriting);
+    const int error = platform::OpenError(path, forWriting);
+    if (error == ENOENT) return WhyMissing(path);
+    if (error != 0) return ErrnoText(error, forWriting);
     return std::nullopt;
 }
 
+// The errno a failed engine call met, when it met one: read before anything else opens a file.
+std::optional<std::string> WhatTheCallMet(bool forWriting) {
+    if (const int error = platform::LastFileError()) return ErrnoText(error, forWriting);
+    return std::nullopt;
+}
+
+// Why a container the engine refused with -1 cannot be used: it cannot be opened now, or it is
+// malformed when walked again. Nothing when it is sound.
+std::optional<std::string> ContainerFault(std::string_view path, bool forWriting) {
+    if (std::optional<std::string> reason = ProbeOpen(path, forWriting)) return reason;
+    std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<std::uint64_t> size = file ? file->Size() : std::nullopt;
+    if (!size) return std::nullopt;
+    const MmpWalkResult walk = WalkMmp(*file, *size, false);
+    if (walk.ok()) return std::nullopt;
+    return "not a well-formed MMP container: " + DescribeMmpFault(walk);
+}
+
 }  // namespace
+
+std::string WhyContainerUnreadable(std::string_view path, bool forWriting) {
+    return ContainerFault(path, forWriting).value_or("the container cannot be read");
+}
+
+std::string WhyMissing(std::string_view path) {
+    if (platform::IsDanglingLink(path))
+        return "a dangling link: the file it points to does not exist";
+    const int error = platform::OpenError(path, false);
+    if (error == ENOENT || error == 0) return "the file does not exist";
+    return ErrnoText(error, false);
+}
 
 void ReportFailure(std::string_view file, std::string_view text) {
     std::cerr << file << ": " << text << '\n';
@@ -51,7 +95,9 @@ void ReportError(std::string_view text) {
 }
 
 std::string WhyCannotOpen(std::string_view path, bool forWriting) {
+    const std::optional<std::string> met = WhatTheCallMet(forWriting);
     if (std::optional<std::string> reason = ProbeOpen(path, forWriting)) return *reason;
+    if (met) return *met;
     return forWriting ? "the file cannot be opened, read or written"
                       : "the file cannot be opened or read";
 }
@@ -80,7 +126,8 @@ std::string DeleteFailure(int code, std::string_view path) {
         case 0:
             return "the images were deleted";
         case -1:
-            return "not a well-formed MMP container, so nothing was deleted";
+            return "deleting failed: " + WhyContainerUnreadable(path, true) +
+                   "; nothing was deleted";
         case -2:
             return "deleting failed: " + WhyCannotOpen(path, true) +
                    " (the file may be partly rewritten)";
@@ -101,9 +148,12 @@ std::string RenameFailure(int code, std::string_view path, std::string_view oldN
             return "renaming failed: " + WhyCannotOpen(path, true);
         case -3:
             return "no image named " + QuotedName(oldName);
-        case -4:
-            return "renaming failed: the file is not a well-formed MMP container, or writing to it "
-                   "failed";
+        case -4: {
+            const std::optional<std::string> met = WhatTheCallMet(true);
+            if (std::optional<std::string> fault = ContainerFault(path, true))
+                return "renaming failed: " + *fault;
+            return "renaming failed: writing to the file failed" + (met ? ": " + *met : "");
+        }
         default:
             return "renaming failed for an unexpected reason";
     }
@@ -114,18 +164,19 @@ std::string CopyFailure(int code, std::string_view source, std::string_view dest
         case 0:
             return "the images were copied";
         case -1:
-            return "copying failed: images of the same names could not be replaced, as the file "
-                   "is not a well-formed MMP container";
+            return "copying failed: images of the same names could not be replaced: " +
+                   WhyContainerUnreadable(destination, true);
         case -2: {
+            const std::optional<std::string> met = WhatTheCallMet(true);
             if (std::optional<std::string> reason = ProbeOpen(source, false))
                 return "copying failed: " + std::string(source) + ": " + *reason;
             if (std::optional<std::string> reason = ProbeOpen(destination, true))
                 return "copying failed: " + *reason;
-            return "copying failed: reading " + std::string(source) +
-                   " or writing here went wrong (is the disk full?)";
+            if (met) return "copying failed: " + *met;
+            return "copying failed: reading " + std::string(source) + " or writing here went wrong";
         }
         case -3:
-            return "copying failed: the container cannot be read";
+            return "copying failed: " + WhyContainerUnreadable(destination, false);
         default:
             return "copying failed for an unexpected reason";
     }

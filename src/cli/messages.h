@@ -24,8 +24,19 @@ void ReportFailure(std::string_view file, std::string_view text);
 void ReportError(std::string_view text);
 
 // Why a file cannot be opened (for reading, or for reading and writing), in words, found by
-// trying; a generic sentence when a new attempt succeeds.
+// trying; when a new attempt succeeds, what the failed call met (a full disk), else a generic
+// sentence. Called right after the failure, before other files are opened.
 std::string WhyCannotOpen(std::string_view path, bool forWriting);
+
+// An errno in words; `forWriting` picks the words of a permission that was missing.
+std::string ErrnoText(int error, bool forWriting);
+
+// Why a path names no file: a dangling link, a loop of links, or nothing there.
+std::string WhyMissing(std::string_view path);
+
+// Why the engine could not use a container: it cannot be opened now, or walking it again finds
+// a fault (named); never "malformed" for a sound file, whatever the engine remembered of it.
+std::string WhyContainerUnreadable(std::string_view path, bool forWriting);
 
 // A reason found after a failure (platform::FailureReason) as words; nothing when it tells
 // nothing. `forWriting` picks the words of a permission that was missing.

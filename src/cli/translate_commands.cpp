@@ -2,6 +2,7 @@
 // panels do it, with the questions of the run answered from the command line.
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -85,11 +86,12 @@ class CliHost : public translate::OperationHost {
                                                 ReasonSentence(problem.reason, false)
                                                     .value_or("it cannot be found or decoded"));
                 break;
-            case ProblemKind::SourceUnreadable:
-                ReportFailure(problem.path,
-                              "File access denied ! (" +
-                                  WhyCannotOpen(places::ContainerPart(given.path), false) + ")");
+            case ProblemKind::SourceUnreadable: {
+                std::optional<std::string> reason = ReasonSentence(given.reason, false);
+                if (!reason) reason = WhyCannotOpen(places::ContainerPart(given.path), false);
+                ReportFailure(problem.path, "File access denied ! (" + *reason + ")");
                 break;
+            }
             case ProblemKind::WriteFailed:
                 ReportFailure(problem.path, "The file " + problem.target + " not created (" +
                                                 WriteReason(given) + ")");
@@ -110,13 +112,15 @@ class CliHost : public translate::OperationHost {
         Draw(drawn_, total_);
     }
 
+    // The reason the translation found; words of the likely cause when it found none.
     std::string WriteReason(const Problem& problem) const {
-        if (!packing_) return "the folder is missing or cannot be written to, or the disk is full";
-        const std::string container = places::ContainerPart(problem.target);
-        if (problem.code == -2) return WhyCannotOpen(container, true);
-        if (problem.code == -1)
-            return "the image cannot be stored (too large for the container), the container is "
-                   "malformed, or writing failed";
+        const bool missing = problem.reason.kind == platform::FailureReason::Kind::SystemError &&
+                             problem.reason.error == ENOENT;
+        if (!packing_ && missing) return "the folder does not exist";
+        if (std::optional<std::string> reason = ReasonSentence(problem.reason, true))
+            return *reason;
+        if (!packing_) return "the folder cannot be written to";
+        if (problem.code == -1) return "the image cannot be stored (too large for the container)";
         return "the container refused the image";
     }
 
@@ -199,12 +203,18 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
     }
     // A source that vanished while marked in a panel is passed over; on the command line a
     // source that does not exist is a mistake, and nothing is done.
+    // A link that leads nowhere is listed like a file, but stands for no image.
     bool allExist = true;
     for (const std::string& source : sources) {
-        common.request.sources.push_back(SourcePath(source));
-        if (places::ObjectExists(common.request.sources.back())) continue;
-        ReportFailure(Shown(source), "no such file, folder or image; nothing was done");
-        allExist = false;
+        const std::string& absolute = common.request.sources.emplace_back(SourcePath(source));
+        if (!places::ObjectExists(absolute)) {
+            ReportFailure(Shown(source), "no such file, folder or image; nothing was done");
+            allExist = false;
+        } else if (!platform::FindFile(places::ContainerPart(absolute))) {
+            ReportFailure(Shown(source),
+                          WhyMissing(places::ContainerPart(absolute)) + "; nothing was done");
+            allExist = false;
+        }
     }
     if (!allExist) {
         status = kFailure;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "mmp/format.h"
 #include "mmp/walker.h"
@@ -13,10 +14,16 @@ namespace {
 // Pixel data is summed through one buffer of at most this size, whatever the entry's size.
 constexpr std::size_t kChunk = 8u << 20;
 
+// Called right after the failed open, whose errno tells the common causes apart.
 std::string CannotOpen(std::string_view path) {
+    const int error = platform::LastFileError();
     const std::optional<platform::FileFacts> facts = platform::FindFile(path);
     if (!facts) return "the file does not exist";
     if (facts->isDirectory) return "this is a folder, not a file";
+    if (!facts->isRegular) return "the file cannot be opened: it is a FIFO, socket or device";
+    if (error == EWOULDBLOCK) return "the file cannot be opened: another program holds it";
+    if (error == EACCES || error == EPERM)
+        return "the file cannot be opened: no permission to read it";
     return "the file cannot be opened (no permission to read it, or another program holds it)";
 }
 

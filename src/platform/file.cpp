@@ -9,8 +9,27 @@
 #include <vector>
 
 #include "platform/drive_map.h"
+#include "platform/failure_reason.h"
 
 namespace texorel::platform {
+namespace {
+
+int& LastError() {
+    thread_local int error = 0;
+    return error;
+}
+
+// Records the errno of a call that failed; false, for the caller to return.
+bool Failed(int error) {
+    LastError() = error;
+    return false;
+}
+
+}  // namespace
+
+int LastFileError() {
+    return LastError();
+}
 
 File::~File() {
     Close();
@@ -35,8 +54,19 @@ void File::Close() {
 }
 
 std::optional<File> File::Open(std::string_view path, OpenMode mode) {
+    LastError() = 0;
     const std::optional<std::string> native = NativePath(path);
-    if (!native || native->empty()) return std::nullopt;
+    if (!native || native->empty()) {
+        Failed(ENOENT);
+        return std::nullopt;
+    }
+    // A FIFO, socket or device is refused before it is opened: opening one may wait for a
+    // writer or act on the device.
+    struct stat st {};
+    if (::stat(native->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Failed(S_ISDIR(st.st_mode) ? EISDIR : kSpecialFileError);
+        return std::nullopt;
+    }
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::Read:
@@ -51,19 +81,34 @@ std::optional<File> File::Open(std::string_view path, OpenMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
     }
-    // Non-blocking, so that a FIFO or a device named like a file cannot hang the call; only
-    // regular files are opened.
-    const int fd = ::open(native->c_str(), flags | O_NONBLOCK, 0666);
-    if (fd < 0) return std::nullopt;
+    // Still non-blocking and checked once open, for a special file that took the path's place
+    // after the check above.
+    const int fd = ::open(native->c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        Failed(errno);
+        return std::nullopt;
+    }
     File file(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(fd, &st) != 0) {
+        Failed(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Failed(S_ISDIR(st.st_mode) ? EISDIR : kSpecialFileError);
+        return std::nullopt;
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const int lock = mode == OpenMode::ReadShared ? LOCK_SH : LOCK_EX;
-    if (::flock(fd, lock | LOCK_NB) != 0) return std::nullopt;
+    if (::flock(fd, lock | LOCK_NB) != 0) {
+        Failed(errno);
+        return std::nullopt;
+    }
     // The file is emptied only once the lock is ours, so a file held by another caller is
     // never cut under it.
-    if (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0) return std::nullopt;
+    if (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0) {
+        Failed(errno);
+        return std::nullopt;
+    }
     return file;
 }
 
@@ -74,6 +119,7 @@ std::size_t File::ReadAt(std::uint64_t position, void* data, std::size_t length)
         const ssize_t n =
             ::pread(fd_, bytes + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Failed(errno);
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
@@ -87,7 +133,10 @@ std::size_t File::WriteAt(std::uint64_t position, const void* data, std::size_t 
         const ssize_t n =
             ::pwrite(fd_, bytes + done, length - done, static_cast<off_t>(position + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            Failed(n < 0 ? errno : EIO);
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
     return done;
@@ -100,7 +149,7 @@ std::optional<std::uint64_t> File::Size() const {
 }
 
 bool File::Truncate(std::uint64_t size) {
-    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 || Failed(errno);
 }
 
 bool File::CopyTo(std::uint64_t from, File& target, std::uint64_t to, std::uint64_t length) const {

@@ -31,7 +31,7 @@ class File {
     File& operator=(const File&) = delete;
 
     // Opens a program path (or a native path). Nothing when the file cannot be opened or locked,
-    // or is not a regular file.
+    // or is not a regular file; a FIFO, socket or device is refused without being opened.
     static std::optional<File> Open(std::string_view path, OpenMode mode);
 
     // Reads or writes at an absolute position; the result is the number of bytes moved, which is
@@ -78,6 +78,12 @@ struct FileFacts {
     std::uint32_t fileTimeLow() const { return static_cast<std::uint32_t>(fileTime); }
     bool operator==(const FileFacts&) const = default;
 };
+
+// The errno of the last call on a File of this thread that failed since the last Open (which
+// clears it): kSpecialFileError for a FIFO, socket or device, ENOSPC for a write that found the
+// disk full ... 0 when none failed. A caller that got a failure from a function built on File
+// reads it first, before it opens another file to find out more.
+int LastFileError();
 
 // Deletes a file; true when it is gone.
 bool RemoveFile(std::string_view path);

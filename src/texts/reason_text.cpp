@@ -33,6 +33,10 @@ std::string ErrnoText(const StringTable& table, int error) {
             return table.Text(ids::kNotEmpty);
         case EEXIST:
             return table.Text(ids::kFileExists);
+        case platform::kSpecialFileError:
+            return table.Text(ids::kSpecialFile);
+        case ELOOP:
+            return table.Text(ids::kLinkLoop);
         default:
             return table.Text(ids::kSystemError) + std::to_string(error);
     }

@@ -213,6 +213,10 @@ constexpr TextPair kTexts[] = {
     {294, "Снять выделение по маске (*.png; wall*; каталоги: *\\):",
      "Unselect by mask (*.png; wall*; folders: *\\):"},
     {295, "OK", "OK"},
+    {300, "Это не обычный файл, а канал, сокет или устройство",
+     "Not a regular file: a FIFO, socket or device"},
+    {301, "Слишком много уровней символических ссылок (ссылки образуют петлю)",
+     "Too many levels of symbolic links (the links form a loop)"},
 };
 
 }  // namespace

@@ -67,6 +67,9 @@ enum : int {
     // Help.
     kHelpPageMissing = 283,  // the help page of the language is not installed
     kHelpNotOpened = 284,    // "The help page could not be opened in a browser: "
+
+    kSpecialFile = 300,  // a FIFO, socket or device where a file was expected
+    kLinkLoop = 301,
 };
 
 }  // namespace texorel::texts::ids

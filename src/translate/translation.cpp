@@ -63,8 +63,14 @@ class Expander {
         const std::int64_t count =
             GetImageCount(file, places::FrameDimensionOf(options_.frameDimension));
         const bool mmp = IsMmpFileName(file);
+        if (mmp && count < 0) {
+            // A container that cannot be read stays a source, so that its failure is reported
+            // like that of any other source instead of being passed over.
+            out_.push_back(file);
+            return;
+        }
         if (mmp || count > 1) {
-            if (count <= 0) return;  // an MMP file without images, or one that cannot be read
+            if (count == 0) return;  // an MMP file without images
             places::ListRequest request;
             request.excluded = places::kAttributeDirectory;
             request.showAll = options_.showAllFiles;

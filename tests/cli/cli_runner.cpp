@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -28,6 +32,7 @@ std::string Lower(std::string text) {
 }
 
 std::string Describe(const CliRun& run) {
+    if (run.timedOut) return "killed after hanging, stderr [" + run.err + "]";
     return "status " + std::to_string(run.status) + ", stdout [" + run.out + "], stderr [" +
            run.err + "]";
 }
@@ -60,11 +65,22 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& fold
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " TEXOREL_CLI_PATH);
 
+    // A child that hangs (on a FIFO, say) is killed, so the test fails instead of hanging.
+    const auto deadline = std::chrono::steady_clock::now() + kCliTimeLimit;
     int wait = 0;
-    while (waitpid(child, &wait, 0) < 0) {
+    bool timedOut = false;
+    for (;;) {
+        const pid_t done = waitpid(child, &wait, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) break;
+        if (!timedOut && std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            timedOut = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     CliRun run;
-    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.status = WIFEXITED(wait) && !timedOut ? WEXITSTATUS(wait) : -1;
+    run.timedOut = timedOut;
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);
     return run;

@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace texorel::test {
 
 struct CliRun {
-    int status = -1;  // the exit status; -1 when the child did not exit normally
+    int status = -1;        // the exit status; -1 when the child did not exit normally
+    bool timedOut = false;  // killed after kCliTimeLimit
     std::string out;
     std::string err;
 };
+
+// How long one run may take before it counts as hung and is killed.
+inline constexpr std::chrono::seconds kCliTimeLimit{30};
 
 // `arguments` follow the program name. The child runs in `folder` when one is given.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder = {});

@@ -130,7 +130,7 @@ TEST_F(CliTransfer, ADestinationThatIsNoFileTakesNothingFromTheSource) {
     const std::string full = dir.File("full.mmp");
     std::filesystem::create_symlink("/dev/full", full);
     const CliRun run = RunCli({"move", source, "a", "--to", full});
-    EXPECT_TRUE(FailsWith(run, full, "cannot be opened"));
+    EXPECT_TRUE(FailsWith(run, full, "FIFO, socket or device"));
     EXPECT_EQ(ReadBytes(source), sourceBytes);
 }
 

@@ -1,7 +1,14 @@
 // The listing of a panel: which rows a place gives and in what order, containers entered as
 // folders, the row information loaded lazily and cached, and when a listing is read again.
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -82,6 +89,56 @@ void FinishIdleFill(PanelHost& host) {
     }
     ADD_FAILURE() << "the idle fill did not finish";
 }
+
+// Counts the opens of a FIFO, however brief (through inotify). A reader that would block is
+// also set free: a writer's non-blocking open succeeds only while someone has the FIFO open for
+// reading, and closing it again ends that reader's wait with an end of file.
+class FifoWatch {
+  public:
+    explicit FifoWatch(std::string path)
+        : path_(std::move(path)), inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(inotify_, path_.c_str(), IN_OPEN);
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~FifoWatch() {
+        stop_ = true;
+        thread_.join();
+        ::close(inotify_);
+    }
+    // Opens by others than the watch itself.
+    int opens() {
+        Drain();
+        return events_ - ownOpens_;
+    }
+
+  private:
+    void Drain() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(inotify_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                ++events_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    void Watch() {
+        while (!stop_) {
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ++ownOpens_;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::string path_;
+    int inotify_;
+    int events_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> ownOpens_{0};
+    std::thread thread_;
+};
 
 class Listing : public ::testing::Test {
   protected:
@@ -437,6 +494,24 @@ TEST_F(Listing, APlaceThatVanishedMovesThePanelAtTheNextRefresh) {
     panel.SetPath("C:\\Back\\");
     host().right().Refresh(-1);
     EXPECT_EQ(host().right().path(), "C:\\Back\\");
+}
+
+TEST_F(Listing, AFifoNamedLikeAnImageIsListedWithoutBeingOpened) {
+    Fixture("bmp24.bmp", "C:\\I\\pic.bmp");
+    const std::string pipe = TempDrives::Native("C:\\I\\pipe.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    FifoWatch watch(pipe);
+    FilesPanel& panel = Show("C:\\I\\");
+    auto& settings = host().context().settings;
+    settings.ShowWH = settings.ShowSizeFiles = settings.ShowIcons = settings.ShowPriznak = true;
+    host().context().forceRelist = true;
+    panel.Refresh(-1);
+    FinishIdleFill(host());
+    const auto& rows = panel.rows();
+    ASSERT_TRUE(RowOf(panel, "pipe", "png"));
+    EXPECT_EQ(rows[*RowOf(panel, "pipe", "png")].alpha, "");  // no dimensions, no alpha mark
+    EXPECT_NE(rows[*RowOf(panel, "pic", "bmp")].size.find("[7*5]"), std::string::npos);
+    EXPECT_EQ(watch.opens(), 0);
 }
 
 TEST_F(Listing, EveryListingRemembersThePlaceOfItsDrive) {

@@ -23,6 +23,10 @@ TEST(ReasonText, CommonErrorsHaveTheirOwnWordsAndOthersTheirNumber) {
         {EROFS, "Файловая система доступна только для чтения", "Read-only file system"},
         {EWOULDBLOCK, "Файл заблокирован другой программой",
          "The file is locked by another program"},
+        {platform::kSpecialFileError, "Это не обычный файл, а канал, сокет или устройство",
+         "Not a regular file: a FIFO, socket or device"},
+        {ELOOP, "Слишком много уровней символических ссылок (ссылки образуют петлю)",
+         "Too many levels of symbolic links (the links form a loop)"},
         {EMLINK, "Системная ошибка 31", "System error 31"},
     };
     for (const Case& c : cases) {

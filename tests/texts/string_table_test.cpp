@@ -60,6 +60,8 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         shown.insert(id);
     // Marking by masks: the menu items, the dialog's two labels and its OK.
     shown.insert({290, 291, 292, 293, 294, 295});
+    // Reasons: a special file, a loop of links.
+    shown.insert({300, 301});
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {

@@ -1,7 +1,10 @@
 // Packing and unpacking on real files in temporary drives: output names, unique names, masks,
 // alpha extraction, the answers to problems, cancelling, and unpacking of crafted image names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QImage>
@@ -400,6 +403,28 @@ TEST_F(Translation, UnreadableSourceAndFailedWritesAreAsked) {
     MakeMmp(Native("C:\\t\\pack.mmp"), {"x"});
     EXPECT_EQ(DecodeObject("C:\\t\\pack.mmp::y", 0, out, nullptr, 0), 1);
     EXPECT_EQ(DecodeObject("C:\\p\\none.gif::Time0000000001", 0, out, nullptr, 0), 2);
+}
+
+TEST_F(Translation, AContainerThatCannotBeReadIsAskedAboutWithItsReason) {
+    fs::create_directories(Native("C:\\in"));
+    SaveBmp("C:\\in\\a.bmp", 2, 2);
+    test::WriteBytes(Native("C:\\in\\bad.mmp"), {5, 0, 0, 0, 'j', 'u', 'n', 'k'});
+    MakeMmp(Native("C:\\t\\locked.mmp"), {"x"});
+    const int holder = ::open(Native("C:\\t\\locked.mmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // Found in a walked folder or given itself, each stays a source; Ignore goes on.
+    ScriptedHost host;
+    fs::create_directories(Native("C:\\out"));
+    const TranslateResult result = Unpack({"C:\\in", "C:\\t\\locked.mmp"}, "C:\\out\\", host);
+    ::close(holder);
+    EXPECT_EQ(result.total, 3u);
+    EXPECT_EQ(result.written, 1u);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[0].path, "C:\\in\\bad.mmp");
+    EXPECT_EQ(host.asked[0].reason, platform::FailureReason::Malformed());
+    EXPECT_EQ(host.asked[1].path, "C:\\t\\locked.mmp");
+    EXPECT_EQ(host.asked[1].kind, ProblemKind::SourceUnreadable);
+    EXPECT_EQ(host.asked[1].reason, platform::FailureReason::System(EWOULDBLOCK));
 }
 
 // Makes the missing folder when asked about the failed write, then answers Retry.
