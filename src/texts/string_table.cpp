@@ -198,6 +198,11 @@ constexpr TextPair kTexts[] = {
     {294, "Снять выделение по маске (*.png; wall*; каталоги: *\\):",
      "Unselect by mask (*.png; wall*; folders: *\\):"},
     {295, "OK", "OK"},
+    {330, "Наибольшее декодируемое изображение, пикселей (4 байта на пиксель):",
+     "Largest image to decode, in pixels (4 bytes each):"},
+    {331,
+     " пикселей (предел меняется в настройках программы: \"Наибольшее декодируемое изображение\")",
+     " pixels (raise it in the program settings: \"Largest image to decode\")"},
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"webp_anim.webp", 4, 1, 1, 0, kExact, false, kWebpAlphaFault},
         {"webp_still.webp", 1, 1, 1, 0, kExact},
         // Pages; the last page has alpha. Sizes along Resolution.
-        {"tiff_3page.tif", 1, 1, 3, 0, kPremultiplied},
+        {"tiff_3page.tif", 1, 1, 3, 0, kExact},
         {"ico_2sizes.ico", 1, 2, 1, 0, kPremultiplied},
     };
     return fixtures;
