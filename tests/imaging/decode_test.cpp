@@ -154,12 +154,29 @@ TEST(DecodeFixtures, BrokenFilesFailWithoutCrashing) {
 TEST(DecodeLimit, AHugeClaimIsRefusedWithoutAllocating) {
     std::unique_ptr<ImageBuffer> buffer;
     int code = -1;
-    const std::optional<long> growth =
-        PeakGrowthKiB([&] { code = Decode("bad_bmp_huge.bmp", 0, 0, buffer); });
-    EXPECT_EQ(code, 1);
-    EXPECT_FALSE(buffer);
-    if (growth) {
-        EXPECT_LT(*growth, 16 * 1024) << "KiB of peak memory for a 70-byte file";
+    const struct {
+        const char* file;
+        std::int32_t dimension;
+        std::uint32_t width, height;
+    } claims[] = {
+        {"bad_bmp_huge.bmp", 0, 2'000'000'000, 2'000'000'000},
+        {"bad_jpeg_huge.jpg", 0, 65535, 65535},
+        {"bad_tiff_huge.tif", 2, 100000, 100000},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.file);
+        const std::optional<long> growth =
+            PeakGrowthKiB([&] { code = Decode(claim.file, 0, claim.dimension, buffer); });
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(buffer);
+        if (growth) {
+            EXPECT_LT(*growth, 16 * 1024) << "KiB of peak memory for a file of a few bytes";
+        }
+        const platform::FailureReason why = LastDecodeFailure();
+        EXPECT_EQ(why.kind, platform::FailureReason::Kind::TooLarge);
+        EXPECT_EQ(why.width, claim.width);
+        EXPECT_EQ(why.height, claim.height);
+        EXPECT_EQ(why.limitPixels, kDefaultMaxDecodedPixels);
     }
 
     // 4000 x 4000 lies inside the limit, but the 70 bytes hold one pixel row at most.
