@@ -12,6 +12,7 @@
 
 #include "imaging/frames.h"
 #include "imaging/header_probe.h"
+#include "imaging/icon_entries.h"
 #include "imaging/tiff_pages.h"
 #include "mmp/pixels.h"
 
@@ -99,6 +100,10 @@ QImage ReadWithQt(std::string_view path, QImageReader& reader, const FileHead& h
         code = Failed(path);
         return {};
     }
+    // Icon sizes with alpha of their own are read as stored; Qt's icon reader premultiplies.
+    if (IsIconSignature(std::span(head.bytes.data(), head.length)))
+        if (std::optional<QImage> icon = ReadIconEntry(*reader.device(), index, Limit()))
+            return std::move(*icon);
     const std::uint64_t limitMiB = Limit() / (1024 * 1024) * 8 + 1;
     reader.setAllocationLimit(
         static_cast<int>(std::min<std::uint64_t>(limitMiB, std::uint64_t{INT32_MAX})));

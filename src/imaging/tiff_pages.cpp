@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "imaging/device_position.h"
 
 namespace texorel {
 namespace {
@@ -53,20 +56,6 @@ struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
-// Puts the device back where it was when libtiff is done with it, so that another reader on the
-// same device is not disturbed.
-class PositionKeeper {
-  public:
-    explicit PositionKeeper(QIODevice& device) : device_(device), position_(device.pos()) {}
-    ~PositionKeeper() { device_.seek(position_); }
-    PositionKeeper(const PositionKeeper&) = delete;
-    PositionKeeper& operator=(const PositionKeeper&) = delete;
-
-  private:
-    QIODevice& device_;
-    qint64 position_;
-};
 
 TiffHandle Open(QIODevice& device) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -219,7 +208,7 @@ bool IsTiffSignature(std::span<const std::uint8_t> head) {
 }
 
 int CountTiffPages(QIODevice& device) {
-    const PositionKeeper keep(device);
+    const DevicePositionKeeper keep(device);
     const TiffHandle tif = Open(device);
     if (!tif) return -1;
     // libtiff stops at a directory chain that loops back on itself.
@@ -229,7 +218,7 @@ int CountTiffPages(QIODevice& device) {
 
 TiffPage ReadTiffPage(QIODevice& device, int index, std::uint64_t maxPixels) {
     TiffPage page;
-    const PositionKeeper keep(device);
+    const DevicePositionKeeper keep(device);
     const TiffHandle tif = Open(device);
     if (!tif) return page;
     if (index < 0 || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(index))) {

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t k1Indexed = 0x30101, k4Indexed = 0x30402, k8Indexed = 0x30803,
                         k16Rgb = 0x21006, k24Rgb = 0x21808, k32Rgb = 0x22009;
 constexpr PixelMatch kExact = PixelMatch::kExact, kJpeg = PixelMatch::kJpeg,
-                     kOneLevel = PixelMatch::kOneLevel, kPremultiplied = PixelMatch::kPremultiplied;
+                     kOneLevel = PixelMatch::kOneLevel;
 
 constexpr const char* kBmp16Fault =
     "16-bit BMP channels are widened by a shift alone (5 bits: 31 becomes 248, not 255), so "
@@ -71,7 +71,13 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"tiff_unspecified.tif", 1, 1, 1, 0, kExact},
         {"tiff_rgba16.tif", 1, 1, 1, 0, kOneLevel},
         {"tiff_palette.tif", 1, 1, 1, 0, kOneLevel},
-        {"ico_2sizes.ico", 1, 2, 1, 0, kPremultiplied},
+        {"ico_2sizes.ico", 1, 2, 1, 0, kExact},
+        // Alpha in the other formats whose readers might premultiply: a PNG inside an icon and
+        // inside an ICNS file, a 32-bit TGA and a lossless WebP of the random pixels.
+        {"ico_png.ico", 1, 1, 1, 0, kExact},
+        {"icns_png.icns", 1, 1, 1, 0, kExact},
+        {"tga_rgba.tga", 1, 1, 1, 0, kExact},
+        {"webp_alpha.webp", 1, 1, 1, 0, kExact},
     };
     return fixtures;
 }
@@ -152,14 +158,8 @@ std::string ComparePixels(const ImageBuffer& decoded, const ExpectedFrame& expec
                 expected.rgba.data() + (std::size_t{y} * decoded.width + x) * 4;
             const int gotRgba[4] = {got[kRed], got[kGreen], got[kBlue], got[kAlpha]};
             bool same = true;
-            for (int c = 0; c < 3; ++c) {
-                if (match == PixelMatch::kPremultiplied) {
-                    const int a = want[3];
-                    same &= std::abs((gotRgba[c] * a + 127) / 255 - (want[c] * a + 127) / 255) <= 1;
-                } else {
-                    same &= std::abs(gotRgba[c] - want[c]) <= tolerance;
-                }
-            }
+            for (int c = 0; c < 3; ++c)
+                same &= std::abs(gotRgba[c] - want[c]) <= tolerance;
             if (withAlpha) same &= std::abs(gotRgba[3] - want[3]) <= tolerance;
             if (!same && differing++ == 0)
                 first << " first at (" << x << ", " << y << "): RGBA " << gotRgba[0] << " "

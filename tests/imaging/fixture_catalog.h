@@ -20,9 +20,6 @@ enum class PixelMatch {
     // One level a channel: the value is rounded from more than 8 bits (16-bit samples, colours
     // divided by associated alpha), which ImageMagick truncates where this decoder rounds.
     kOneLevel,
-    // The reader delivers premultiplied pixels (Qt's TIFF and ICO readers do): alpha exact,
-    // colour times alpha within one level, colour under alpha 0 is lost.
-    kPremultiplied,
 };
 
 struct GoodFixture {
