@@ -82,6 +82,8 @@ void TForm1::FormCreate() {
         current.columnWidths[column] =
             controls_[0].headers[static_cast<std::size_t>(column)]->ColumnWidth();
     s = settings::ReadAppSettings(*settingsIni_, current);
+    static_assert(settings::kDefaultMaxDecodedPixels == kDefaultMaxDecodedPixels,
+                  "the setting's default is the decoder's own bound");
     SetMaxDecodedPixels(s.MaxDecodedPixels);
     move(s.Left, s.Top);
     resize(s.Width, s.Height);

@@ -106,10 +106,17 @@ void TSettings::BuildControls() {
     Edit1->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,18}")), Edit1));
     Label3->setBuddy(Edit1);
+    // Room for eleven digits, a bound of up to 100 thousand million pixels.
+    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("99999999999")) +
+                           12);
     auto* bound = new QHBoxLayout;
     bound->addWidget(Label3);
-    bound->addWidget(Edit1, 1);
+    bound->addWidget(Edit1);
+    bound->addStretch(1);
+    // Two rows in the room one row had: the dialog keeps its height.
     auto* group3 = new QVBoxLayout(GroupBox3);
+    group3->setContentsMargins(9, 2, 9, 2);
+    group3->setSpacing(2);
     group3->addWidget(CheckBox5);
     group3->addLayout(bound);
 
@@ -169,6 +176,7 @@ void TSettings::Caption() {
     GroupBox3->setTitle(CaptionOf(t, 118));
     CheckBox5->setText(CaptionOf(t, 119));
     Label3->setText(CaptionOf(t, texts::ids::kMaxPixelsField));
+    Edit1->setToolTip(TextOf(t, texts::ids::kMaxPixelsHint));
     // OK reads the same in both languages; Cancel and Apply follow the language.
     Button1->setText(QStringLiteral("OK"));
     Button2->setText(CaptionOf(t, 78));

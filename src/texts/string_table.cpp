@@ -198,11 +198,14 @@ constexpr TextPair kTexts[] = {
     {294, "Снять выделение по маске (*.png; wall*; каталоги: *\\):",
      "Unselect by mask (*.png; wall*; folders: *\\):"},
     {295, "OK", "OK"},
-    {330, "Наибольшее декодируемое изображение, пикселей (4 байта на пиксель):",
-     "Largest image to decode, in pixels (4 bytes each):"},
+    {330, "Наибольшее изображение, пикселей:", "Largest image, pixels:"},
     {331,
-     " пикселей (предел меняется в настройках программы: \"Наибольшее декодируемое изображение\")",
-     " pixels (raise it in the program settings: \"Largest image to decode\")"},
+     " пикселей (предел задаётся в настройках программы: \"Наибольшее изображение, пикселей\")",
+     " pixels (raise it in the program settings: \"Largest image, pixels\")"},
+    {332,
+     "Изображения с большим числом пикселей (ширина x высота) не декодируются; пиксель занимает "
+     "в памяти 4 байта",
+     "Images of more pixels (width x height) are not decoded; a pixel takes 4 bytes of memory"},
 };
 
 }  // namespace

@@ -66,6 +66,7 @@ enum : int {
     // The bound on the pixels of a decoded image.
     kMaxPixelsField = 330,  // the settings dialog's label of the bound
     kRaiseTheBound = 331,   // after the bound: where to raise it
+    kMaxPixelsHint = 332,   // the tool tip of the bound's field
 };
 
 }  // namespace texorel::texts::ids

@@ -57,6 +57,8 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
         shown.insert(id);
     // Marking by masks: the menu items, the dialog's two labels and its OK.
     shown.insert({290, 291, 292, 293, 294, 295});
+    // The bound on decoded pixels: the settings field, the refusal's last words, the tool tip.
+    shown.insert({330, 331, 332});
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {
