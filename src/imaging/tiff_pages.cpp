@@ -110,53 +110,96 @@ Layout ReadLayout(TIFF* tif) {
     return l;
 }
 
-// Strips of 8- or 16-bit unsigned RGB or grey samples, interleaved: read line by line, the
-// stored values kept exactly.
-bool ReadableByLines(TIFF* tif, const Layout& l) {
+// 8- or 16-bit unsigned RGB or grey samples, interleaved, in strips or tiles: read as stored,
+// the values kept exactly.
+bool ReadableDirectly(const Layout& l) {
     const bool colour = l.photometric == PHOTOMETRIC_RGB && l.samples >= 3;
     const bool grey =
         (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) &&
         l.samples >= 1;
-    return !TIFFIsTiled(tif) && (colour || grey) && (l.bits == 8 || l.bits == 16) &&
-           l.planar == PLANARCONFIG_CONTIG && l.sampleFormat == SAMPLEFORMAT_UINT;
+    return (colour || grey) && (l.bits == 8 || l.bits == 16) && l.planar == PLANARCONFIG_CONTIG &&
+           l.sampleFormat == SAMPLEFORMAT_UINT;
 }
 
-bool ReadLines(TIFF* tif, const Layout& l, QImage& image) {
-    const std::uint64_t needed = std::uint64_t{l.width} * l.samples * (l.bits / 8);
-    const tmsize_t lineBytes = TIFFScanlineSize(tif);
-    if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < needed) return false;
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
+std::size_t PixelBytes(const Layout& l) {
+    return std::size_t{l.samples} * (l.bits / 8);
+}
+
+// One row of interleaved samples (libtiff has put 16-bit ones in this machine's order) as
+// straight 8-bit ARGB.
+void ConvertRow(const std::uint8_t* row, const Layout& l, QRgb* out) {
     const std::uint32_t max = l.bits == 8 ? 255 : 65535;
     const bool alpha = l.HasAlpha(), associated = l.Associated();
     const bool inverted = l.photometric == PHOTOMETRIC_MINISWHITE;
     const std::uint16_t colours = l.ColourSamples();
+    const auto sample = [&](std::uint32_t x, std::uint32_t s) -> std::uint32_t {
+        const std::size_t i = std::size_t{x} * l.samples + s;
+        if (l.bits == 8) return row[i];
+        std::uint16_t wide;
+        std::memcpy(&wide, row + i * 2, 2);
+        return wide;
+    };
+    for (std::uint32_t x = 0; x < l.width; ++x) {
+        std::uint32_t c[3];
+        for (std::uint32_t s = 0; s < 3; ++s)
+            c[s] = sample(x, colours == 3 ? s : 0);
+        if (inverted) c[0] = c[1] = c[2] = max - c[0];
+        const std::uint32_t a = alpha ? sample(x, colours) : max;
+        if (associated)
+            for (std::uint32_t& v : c)
+                v = Straight(v, a, max);
+        out[x] = qRgba(static_cast<int>(To8(c[0], l.bits)), static_cast<int>(To8(c[1], l.bits)),
+                       static_cast<int>(To8(c[2], l.bits)), static_cast<int>(To8(a, l.bits)));
+    }
+}
+
+QRgb* Row(QImage& image, std::uint32_t y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+}
+
+bool ReadStrips(TIFF* tif, const Layout& l, QImage& image) {
+    const tmsize_t lineBytes = TIFFScanlineSize(tif);
+    if (lineBytes <= 0 || static_cast<std::uint64_t>(lineBytes) < l.width * PixelBytes(l))
+        return false;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
     for (std::uint32_t y = 0; y < l.height; ++y) {
         if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return false;
-        const auto sample = [&](std::uint32_t x, std::uint32_t s) -> std::uint32_t {
-            const std::size_t i = std::size_t{x} * l.samples + s;
-            if (l.bits == 8) return line[i];
-            std::uint16_t wide;
-            std::memcpy(&wide, line.data() + i * 2, 2);  // libtiff has swapped it to this machine
-            return wide;
-        };
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (std::uint32_t x = 0; x < l.width; ++x) {
-            std::uint32_t c[3];
-            for (std::uint32_t s = 0; s < 3; ++s)
-                c[s] = sample(x, colours == 3 ? s : 0);
-            if (inverted) c[0] = c[1] = c[2] = max - c[0];
-            const std::uint32_t a = alpha ? sample(x, colours) : max;
-            if (associated)
-                for (std::uint32_t& v : c)
-                    v = Straight(v, a, max);
-            out[x] = qRgba(static_cast<int>(To8(c[0], l.bits)), static_cast<int>(To8(c[1], l.bits)),
-                           static_cast<int>(To8(c[2], l.bits)), static_cast<int>(To8(a, l.bits)));
-        }
+        ConvertRow(line.data(), l, Row(image, y));
     }
     return true;
 }
 
-// Every other layout (palettes, bilevel, YCbCr, tiles, planes ...) through libtiff's RGBA
+// Tile by tile into a band of whole rows, one band of tiles at a time.
+bool ReadTiles(TIFF* tif, const Layout& l, QImage& image) {
+    std::uint32_t tileWidth = 0, tileHeight = 0;
+    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth) ||
+        !TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight) || tileWidth == 0 || tileHeight == 0)
+        return false;
+    const std::size_t pixel = PixelBytes(l);
+    const tmsize_t tileBytes = TIFFTileSize(tif);
+    if (tileBytes <= 0 || tileBytes > kMaxSingleAllocation ||
+        static_cast<std::uint64_t>(tileBytes) < std::uint64_t{tileWidth} * tileHeight * pixel)
+        return false;
+    const std::uint32_t bandHeight = std::min(tileHeight, l.height);
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(tileBytes));
+    std::vector<std::uint8_t> band(std::size_t{l.width} * bandHeight * pixel);
+    const std::size_t rowBytes = std::size_t{l.width} * pixel;
+    for (std::uint32_t top = 0; top < l.height; top += tileHeight) {
+        const std::uint32_t rows = std::min(tileHeight, l.height - top);
+        for (std::uint32_t left = 0; left < l.width; left += tileWidth) {
+            if (TIFFReadTile(tif, tile.data(), left, top, 0, 0) < 0) return false;
+            const std::size_t bytes = std::size_t{std::min(tileWidth, l.width - left)} * pixel;
+            for (std::uint32_t y = 0; y < rows; ++y)
+                std::memcpy(band.data() + y * rowBytes + left * pixel,
+                            tile.data() + std::size_t{y} * tileWidth * pixel, bytes);
+        }
+        for (std::uint32_t y = 0; y < rows; ++y)
+            ConvertRow(band.data() + y * rowBytes, l, Row(image, top + y));
+    }
+    return true;
+}
+
+// Every other layout (palettes, bilevel, YCbCr, separate planes ...) through libtiff's RGBA
 // interface, in the stored row order. It delivers colours premultiplied whenever it sees alpha,
 // so they are divided back.
 bool ReadThroughRgba(TIFF* tif, const Layout& l, TiffPage& page) {
@@ -234,10 +277,12 @@ TiffPage ReadTiffPage(QIODevice& device, int index, std::uint64_t maxPixels) {
         return page;
     }
     bool ok = false;
-    if (ReadableByLines(tif.get(), l)) {
+    if (ReadableDirectly(l)) {
         page.image = QImage(static_cast<int>(l.width), static_cast<int>(l.height),
                             l.HasAlpha() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        ok = !page.image.isNull() && ReadLines(tif.get(), l, page.image);
+        ok =
+            !page.image.isNull() && (TIFFIsTiled(tif.get()) ? ReadTiles(tif.get(), l, page.image)
+                                                            : ReadStrips(tif.get(), l, page.image));
     } else {
         ok = ReadThroughRgba(tif.get(), l, page);
     }

@@ -70,6 +70,7 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"tiff_associated.tif", 1, 1, 1, 0, kOneLevel},
         {"tiff_unspecified.tif", 1, 1, 1, 0, kExact},
         {"tiff_rgba16.tif", 1, 1, 1, 0, kOneLevel},
+        {"tiff_tiled_rgba.tif", 1, 1, 1, 0, kExact},  // 52 x 28 in tiles of 16 x 16
         {"tiff_palette.tif", 1, 1, 1, 0, kOneLevel},
         {"ico_2sizes.ico", 1, 2, 1, 0, kExact},
         // Alpha in the other formats whose readers might premultiply: a PNG inside an icon and
