@@ -44,7 +44,7 @@ bool WithinLimit(const QSize& size) {
 }
 
 // A reader may refuse a file whose header claims a size beyond its own bound without saying
-// why; the BMP and JPEG headers tell whether that size is beyond the limit too.
+// why; the BMP and JPEG headers tell whether that size is beyond the bound too.
 void NoteClaimedSize(std::string_view path) {
     HeaderFacts facts;
     if (ProbeImageHeader(path, facts) != 0) return;
