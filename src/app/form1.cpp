@@ -12,6 +12,7 @@
 
 #include "app/program_directory.h"
 #include "imaging/binding.h"
+#include "imaging/decode.h"
 #include "imaging/image_info_record.h"
 #include "imaging/string_node.h"
 #include "panels/files_panel.h"
@@ -81,6 +82,9 @@ void TForm1::FormCreate() {
         current.columnWidths[column] =
             controls_[0].headers[static_cast<std::size_t>(column)]->ColumnWidth();
     s = settings::ReadAppSettings(*settingsIni_, current);
+    static_assert(settings::kDefaultMaxDecodedPixels == kDefaultMaxDecodedPixels,
+                  "the setting's default is the decoder's own bound");
+    SetMaxDecodedPixels(s.MaxDecodedPixels);
     move(s.Left, s.Top);
     resize(s.Width, s.Height);
 

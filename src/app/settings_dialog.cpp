@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QtGlobal>
@@ -17,6 +20,7 @@
 #include "app/dialog_frame.h"
 #include "app/form1.h"
 #include "app/trans_dialog.h"
+#include "imaging/decode.h"
 #include "panels/files_panel.h"
 #include "settings/app_settings.h"
 #include "texts/text_ids.h"
@@ -96,8 +100,25 @@ void TSettings::BuildControls() {
 
     GroupBox3 = Make<QGroupBox>(this, "GroupBox3");
     CheckBox5 = Make<QCheckBox>(GroupBox3, "CheckBox5");
-    auto* group3 = new QHBoxLayout(GroupBox3);
+    Label3 = Make<QLabel>(GroupBox3, "Label3");
+    Edit1 = Make<QLineEdit>(GroupBox3, "Edit1");
+    // A whole number of pixels, at least 1; OK and Apply wait until one stands there.
+    Edit1->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[1-9][0-9]{0,18}")), Edit1));
+    Label3->setBuddy(Edit1);
+    // Room for eleven digits, a bound of up to 100 thousand million pixels.
+    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("99999999999")) +
+                           12);
+    auto* bound = new QHBoxLayout;
+    bound->addWidget(Label3);
+    bound->addWidget(Edit1);
+    bound->addStretch(1);
+    // Two rows in the room one row had: the dialog keeps its height.
+    auto* group3 = new QVBoxLayout(GroupBox3);
+    group3->setContentsMargins(9, 2, 9, 2);
+    group3->setSpacing(2);
     group3->addWidget(CheckBox5);
+    group3->addLayout(bound);
 
     Button1 = Make<QPushButton>(this, "Button1");
     Button2 = Make<QPushButton>(this, "Button2");
@@ -127,6 +148,11 @@ void TSettings::BuildControls() {
         connect(radio, &QRadioButton::toggled, Button3, [this] { Button3->setEnabled(true); });
     for (QCheckBox* check : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5})
         connect(check, &QCheckBox::toggled, Button3, [this] { Button3->setEnabled(true); });
+    connect(Edit1, &QLineEdit::textEdited, this, [this] {
+        const bool valid = settings::ParsePixelBound(Edit1->text().toStdString()).has_value();
+        Button1->setEnabled(valid);
+        Button3->setEnabled(valid);
+    });
 }
 
 void TSettings::Caption() {
@@ -149,6 +175,8 @@ void TSettings::Caption() {
     RadioButton4->setText(CaptionOf(t, 117));
     GroupBox3->setTitle(CaptionOf(t, 118));
     CheckBox5->setText(CaptionOf(t, 119));
+    Label3->setText(CaptionOf(t, texts::ids::kMaxPixelsField));
+    Edit1->setToolTip(TextOf(t, texts::ids::kMaxPixelsHint));
     // OK reads the same in both languages; Cancel and Apply follow the language.
     Button1->setText(QStringLiteral("OK"));
     Button2->setText(CaptionOf(t, 78));
@@ -173,6 +201,8 @@ void TSettings::FillControls() {
                {RadioButton7, v.RadioButton7}});
     SetRadios({{RadioButton3, v.RadioButton3}, {RadioButton4, v.RadioButton4}});
     CheckBox5->setChecked(v.CheckBox5);
+    Edit1->setText(QString::number(v.Edit1));
+    Button1->setEnabled(true);
 }
 
 settings::SettingsDialogValues TSettings::ReadControls() const {
@@ -189,6 +219,7 @@ settings::SettingsDialogValues TSettings::ReadControls() const {
     v.RadioButton5 = RadioButton5->isChecked();
     v.RadioButton6 = RadioButton6->isChecked();
     v.RadioButton7 = RadioButton7->isChecked();
+    v.Edit1 = settings::ParsePixelBound(Edit1->text().toStdString()).value_or(0);
     return v;
 }
 
@@ -205,6 +236,7 @@ void TSettings::Apply() {
     panels::PanelContext& context = form_.context();
     if (!settings::ApplySettingsDialog(ReadControls(), context.settings, form_.settingsIni()))
         qWarning("texorel: cannot write the settings to %s", form_.settingsIni().Path().c_str());
+    SetMaxDecodedPixels(context.settings.MaxDecodedPixels);
     const MainMenu& menu = form_.menu();
     (context.settings.ShowAllFiles ? menu.N20 : menu.F122)->setChecked(true);
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -51,6 +52,8 @@ class TSettings : public QDialog {
     QRadioButton* RadioButton4 = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QCheckBox* CheckBox5 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;      // the most pixels an image may have to be decoded
     QPushButton* Button1 = nullptr;  // OK
     QPushButton* Button2 = nullptr;  // Cancel
     QPushButton* Button3 = nullptr;  // Apply

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "imaging/decode.h"
 
 namespace texorel::cli {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name in DEST.mmp"};
 constexpr OptionSpec kTo{"--to", "DEST.mmp",
                          "the container that receives the images (it must exist)", true};
+
+// The help of --max-pixels names the default.
+static_assert(kDefaultMaxDecodedPixels == 268435456);
 
 // The options of the commands that take image sources, after those of their own.
 std::vector<OptionSpec> WithSourceOptions(std::vector<OptionSpec> options) {
@@ -24,7 +28,10 @@ std::vector<OptionSpec> WithSourceOptions(std::vector<OptionSpec> options) {
          {"--no-subdirs", "", "take nothing from folders given as sources"},
          {"--all-files", "", "take every file of walked folders, not only image files"},
          {"--frames", "time|resolution|page", "the dimension frames are named and read along"},
-         {"--keep-going", "", "report sources that cannot be read or handled and go on"}});
+         {"--keep-going", "", "report sources that cannot be read or handled and go on"},
+         {"--max-pixels", "N",
+          "decode images of up to N pixels (width x height; default 268435456, 1 GiB at 4 bytes "
+          "a pixel)"}});
     return options;
 }
 

@@ -114,7 +114,7 @@ std::optional<std::string> ReasonSentence(const platform::FailureReason& reason,
         case Kind::TooLarge:
             return "the image is too large: " + std::to_string(reason.width) + " x " +
                    std::to_string(reason.height) + " pixels, the limit is " +
-                   std::to_string(reason.limitWidth) + " x " + std::to_string(reason.limitHeight);
+                   std::to_string(reason.limitPixels) + " pixels (raise it with --max-pixels)";
         case Kind::NoSuchFrame:
             return "the file has no such frame";
     }

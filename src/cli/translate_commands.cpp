@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/containers.h"
 #include "cli/messages.h"
 #include "fileops/alpha_mask_list.h"
+#include "imaging/decode.h"
 #include "mmp/editing.h"
 #include "mmp/paths.h"
 #include "places/object_exists.h"
@@ -192,6 +194,16 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
             ReportUsageError(command, "--frames takes time, resolution or page");
             return std::nullopt;
         }
+    }
+    if (const std::optional<std::string> bound = arguments.Value("--max-pixels")) {
+        std::uint64_t pixels = 0;
+        const char* end = bound->data() + bound->size();
+        const auto [stop, error] = std::from_chars(bound->data(), end, pixels);
+        if (error != std::errc{} || stop != end || pixels == 0) {
+            ReportUsageError(command, "--max-pixels takes a whole number of pixels, at least 1");
+            return std::nullopt;
+        }
+        SetMaxDecodedPixels(pixels);
     }
     for (const std::string& mask : arguments.Values("--mask")) {
         const std::size_t equals = mask.find('=');

@@ -8,17 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "imaging/frames.h"
 #include "imaging/header_probe.h"
+#include "imaging/icon_entries.h"
+#include "imaging/tiff_pages.h"
 #include "mmp/pixels.h"
 
 namespace texorel {
 namespace {
 
-DecodeLimit& Limit() {
-    static DecodeLimit limit;
-    return limit;
+std::uint64_t& Limit() {
+    static std::uint64_t pixels = kDefaultMaxDecodedPixels;
+    return pixels;
 }
 
 platform::FailureReason& LastFailure() {
@@ -26,30 +29,34 @@ platform::FailureReason& LastFailure() {
     return failure;
 }
 
-// Remembers the refusal of an image beyond the limit for LastDecodeFailure.
+// Remembers the refusal of an image beyond the bound for LastDecodeFailure.
 void RefuseTooLarge(const QSize& size) {
     platform::FailureReason& failure = LastFailure();
     failure.kind = platform::FailureReason::Kind::TooLarge;
     failure.width = static_cast<std::uint32_t>(std::max(size.width(), 0));
     failure.height = static_cast<std::uint32_t>(std::max(size.height(), 0));
-    failure.limitWidth = Limit().width;
-    failure.limitHeight = Limit().height;
+    failure.limitPixels = Limit();
 }
 
 bool WithinLimit(const QSize& size) {
     return size.width() >= 0 && size.height() >= 0 &&
-           static_cast<std::uint32_t>(size.width()) <= Limit().width &&
-           static_cast<std::uint32_t>(size.height()) <= Limit().height;
+           std::uint64_t(size.width()) * std::uint64_t(size.height()) <= Limit();
 }
 
 // A reader may refuse a file whose header claims a size beyond its own bound without saying
-// why; the BMP and JPEG headers tell whether that size is beyond the limit too.
+// why; the BMP and JPEG headers tell whether that size is beyond the bound too.
 void NoteClaimedSize(std::string_view path) {
     HeaderFacts facts;
     if (ProbeImageHeader(path, facts) != 0) return;
     const QSize size(facts.width == INT32_MIN ? INT32_MAX : std::abs(facts.width),
                      facts.height == INT32_MIN ? INT32_MAX : std::abs(facts.height));
     if (!WithinLimit(size)) RefuseTooLarge(size);
+}
+
+// A failure of a reader itself may be its refusal of a size beyond the bound.
+int Failed(std::string_view path) {
+    NoteClaimedSize(path);
+    return 1;
 }
 
 // The BMP reader widens the 5- and 6-bit channels of 16-bit files by shifting alone, so that
@@ -73,12 +80,64 @@ void WidenNarrowChannels(ImageBuffer& image, const std::array<std::uint32_t, 3>&
     }
 }
 
+// The selected frame through Qt's readers: a null image after a failure, with `code` set.
+QImage ReadWithQt(std::string_view path, QImageReader& reader, const FileHead& head, int index,
+                  int frames, int& code) {
+    if (!SelectFrame(reader, index, frames)) {
+        code = 3;
+        return {};
+    }
+    // The header's size is only a claim: it decides nothing but a refusal, and the reader may
+    // allocate no more than the bound allows (8 bytes a pixel: 16-bit channels decode so).
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !WithinLimit(claimed)) {
+        RefuseTooLarge(claimed);
+        code = 1;
+        return {};
+    }
+    // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
+    if (!BmpPixelsPresent(head)) {
+        code = Failed(path);
+        return {};
+    }
+    // Icon sizes with alpha of their own are read as stored; Qt's icon reader premultiplies.
+    if (IsIconSignature(std::span(head.bytes.data(), head.length)))
+        if (std::optional<QImage> icon = ReadIconEntry(*reader.device(), index, Limit()))
+            return std::move(*icon);
+    const std::uint64_t limitMiB = Limit() / (1024 * 1024) * 8 + 1;
+    reader.setAllocationLimit(
+        static_cast<int>(std::min<std::uint64_t>(limitMiB, std::uint64_t{INT32_MAX})));
+    QImage image = reader.read();
+    if (image.isNull()) code = Failed(path);
+    return image;
+}
+
+// The selected page through libtiff, which keeps the stored colours of every alpha.
+QImage ReadTiff(QIODevice& device, int index, int& code) {
+    TiffPage page = ReadTiffPage(device, index, Limit());
+    switch (page.status) {
+        case TiffPage::Status::Ok:
+            return std::move(page.image);
+        case TiffPage::Status::NoSuchPage:
+            code = 3;
+            break;
+        case TiffPage::Status::TooLarge:
+            RefuseTooLarge(page.size);
+            code = 1;
+            break;
+        case TiffPage::Status::Failed:
+            code = 1;
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
-void SetDecodeLimit(DecodeLimit limit) {
-    Limit() = limit;
+void SetMaxDecodedPixels(std::uint64_t pixels) {
+    Limit() = pixels;
 }
-DecodeLimit GetDecodeLimit() {
+std::uint64_t MaxDecodedPixels() {
     return Limit();
 }
 platform::FailureReason LastDecodeFailure() {
@@ -96,28 +155,14 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
     if (!reader) return 2;
     const int frames = FramesAlong(*reader, dimension);
-    // A failure of the reader itself may be its refusal of a size beyond the limit.
-    const auto failed = [path] {
-        NoteClaimedSize(path);
-        return 1;
-    };
-    if (frames < 0) return failed();
-    if (!SelectFrame(*reader, index, frames)) return 3;
+    if (frames < 0) return Failed(path);
+    if (index >= frames) return 3;
 
-    // The header's size is only a claim: it decides nothing but a refusal, and the reader may
-    // allocate no more than the limit allows.
-    const QSize claimed = reader->size();
-    if (claimed.isValid() && !WithinLimit(claimed)) {
-        RefuseTooLarge(claimed);
-        return 1;
-    }
-    // The BMP reader leaves rows that a cut-short file does not hold as they were allocated.
-    if (!BmpPixelsPresent(*head)) return failed();
-    const std::uint64_t limitBytes = std::uint64_t{Limit().width} * Limit().height * 8;
-    reader->setAllocationLimit(static_cast<int>(
-        std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
-    QImage image = reader->read();
-    if (image.isNull()) return failed();
+    int code = 0;
+    const bool tiff = IsTiffSignature(std::span(head->bytes.data(), head->length));
+    QImage image = tiff ? ReadTiff(*reader->device(), index, code)
+                        : ReadWithQt(path, *reader, *head, index, frames, code);
+    if (image.isNull()) return code != 0 ? code : 1;
     if (!WithinLimit(image.size())) {
         RefuseTooLarge(image.size());
         return 1;

@@ -3,12 +3,23 @@
 #include <QFileInfo>
 #include <QImage>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "imaging/tiff_pages.h"
 #include "platform/drive_map.h"
 #include "platform/file.h"
 
 namespace texorel {
+namespace {
+
+bool IsTiffHead(QIODevice& device) {
+    const QByteArray head = device.peek(4);
+    return IsTiffSignature(std::span(reinterpret_cast<const std::uint8_t*>(head.data()),
+                                     static_cast<std::size_t>(head.size())));
+}
+
+}  // namespace
 
 std::unique_ptr<QImageReader> OpenImageReader(std::string_view path) {
     const std::optional<std::string> native = platform::NativePath(path);
@@ -32,6 +43,13 @@ int FrameDimensionOfFormat(const QImageReader& reader) {
 }
 
 int FramesAlong(QImageReader& reader, std::int32_t dimension) {
+    // TIFF pages are counted by the TIFF decoder, so that the count and the pages it decodes
+    // agree.
+    if (QIODevice* device = reader.device(); device && IsTiffHead(*device)) {
+        const int pages = CountTiffPages(*device);
+        if (pages < 0) return -1;
+        return dimension >= 2 ? pages : 1;
+    }
     // The count first: the TIFF reader counts only its first page once it has been asked for
     // anything else. A count above 0 says the file can be read; canRead() is asked only when
     // there is none, as the ICO reader has moved past its header by then and would say no.

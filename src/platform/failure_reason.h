@@ -20,15 +20,14 @@ struct FailureReason {
         SystemError,   // `error` holds the errno (EWOULDBLOCK: another program holds the lock;
                        // kSpecialFileError: a FIFO, socket or device)
         MalformedMmp,  // the file is not a well-formed MMP container
-        TooLarge,      // an image of width x height, beyond limitWidth x limitHeight
+        TooLarge,      // an image of width x height, beyond limitPixels pixels
         NoSuchFrame,   // the file has no image with the index asked for
     };
     Kind kind = Kind::Unknown;
     int error = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::uint32_t limitWidth = 0;
-    std::uint32_t limitHeight = 0;
+    std::uint64_t limitPixels = 0;
 
     static FailureReason System(int error) {
         return error == 0 ? FailureReason{} : FailureReason{Kind::SystemError, error};

@@ -1,5 +1,6 @@
 #include "settings/app_settings.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace texorel::settings {
@@ -23,7 +24,23 @@ std::uint8_t LanguageByte(std::int32_t stored) {
                                         : static_cast<std::uint8_t>(1);
 }
 
+constexpr std::string_view kMaxPixels = "MaxDecodedPixels";
+
+std::uint64_t ReadPixelBound(const ProfileFile& file) {
+    const std::optional<std::string> text = file.ReadValue(kDisplay, kMaxPixels);
+    return text ? ParsePixelBound(*text).value_or(kDefaultMaxDecodedPixels)
+                : kDefaultMaxDecodedPixels;
+}
+
 }  // namespace
+
+std::optional<std::uint64_t> ParsePixelBound(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value == 0)
+        return std::nullopt;
+    return value;
+}
 
 AppSettings ReadAppSettings(const ProfileFile& file, const CurrentValues& current) {
     AppSettings s;
@@ -40,6 +57,7 @@ AppSettings ReadAppSettings(const ProfileFile& file, const CurrentValues& curren
     s.typeN_ = file.ReadInteger(kDisplay, "typeN_", 0);
     s.T_OP_DRAGDROP = file.ReadInteger(kDisplay, "T_OP_DRAGDROP", 2);
     s.accountsubdir = file.ReadBool(kDisplay, "accountsubdir", true);
+    s.MaxDecodedPixels = ReadPixelBound(file);
     s.ProportionPanel = file.ReadInteger(kWindow, "ProportionPanel", 50);
 
     s.NameFontPanelObjCat = file.ReadString(kFonts, "NameFontPanelObjCat", "MS Sans Serif");
@@ -116,6 +134,7 @@ bool WriteDisplaySettings(ProfileFile& file, const AppSettings& settings) {
     ok &= file.WriteInteger(kDisplay, "typeN_", settings.typeN_);
     ok &= file.WriteInteger(kDisplay, "T_OP_DRAGDROP", settings.T_OP_DRAGDROP);
     ok &= file.WriteBool(kDisplay, "accountsubdir", settings.accountsubdir);
+    ok &= file.WriteString(kDisplay, kMaxPixels, std::to_string(settings.MaxDecodedPixels));
     return ok;
 }
 
@@ -148,6 +167,7 @@ SettingsDialogValues FillSettingsDialog(const ProfileFile& file, const AppSettin
     v.RadioButton4 = dragDrop == 1;
     v.RadioButton3 = dragDrop == 2;
     v.CheckBox5 = file.ReadBool(kDisplay, "accountsubdir", true);
+    v.Edit1 = ReadPixelBound(file);
     return v;
 }
 
@@ -172,6 +192,7 @@ bool ApplySettingsDialog(const SettingsDialogValues& values, AppSettings& settin
     } else if (values.RadioButton4) {
         settings.T_OP_DRAGDROP = 1;
     }
+    if (values.Edit1 != 0) settings.MaxDecodedPixels = values.Edit1;
     return WriteDisplaySettings(file, settings);
 }
 

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/profile_file.h"
 
 namespace texorel::settings {
+
+inline constexpr std::uint64_t kDefaultMaxDecodedPixels = (std::uint64_t{1} << 30) / 4;
+
+// The bound on decoded pixels as the settings file keeps it: an unsigned decimal number of at
+// least 1, which may pass the range of a 32-bit integer; nothing for any other text.
+std::optional<std::uint64_t> ParsePixelBound(std::string_view text);
 
 struct AppSettings {
     // "MainWindowState": the main window's placement.
@@ -24,6 +32,9 @@ struct AppSettings {
     std::int32_t typeN_ = 0;         // frame numbering: 0 time, 1 resolution, 2 page
     std::int32_t T_OP_DRAGDROP = 2;  // drag and drop between the panels: 2 copy, 1 move
     bool accountsubdir = true;
+    // The most pixels (width x height, 4 bytes each when decoded) an image may have to be
+    // decoded: 1 GiB of pixels unless changed.
+    std::uint64_t MaxDecodedPixels = kDefaultMaxDecodedPixels;
     // "Window1State".
     std::int32_t ProportionPanel = 50;
     std::string PathP1 = "NO";
@@ -63,7 +74,7 @@ struct CurrentValues {
 AppSettings ReadAppSettings(const ProfileFile& file, const CurrentValues& current);
 
 // Everything written at exit, in this order: the window placement, the four column widths, the
-// eight display settings, NactP, NactD1P, NactD2P, PathP1, PathP2, NActTab1P, NActTab2P, the
+// nine display settings, NactP, NactD1P, NactD2P, PathP1, PathP2, NActTab1P, NActTab2P, the
 // five font settings, "Target coding images", Language. ProportionPanel and the settings
 // dialog's position are not written here. False when a write failed.
 bool WriteAppSettingsAtExit(ProfileFile& file, const AppSettings& settings);
@@ -73,7 +84,7 @@ bool WriteProportion(ProfileFile& file, std::int32_t proportion);
 bool WriteLanguage(ProfileFile& file, std::uint8_t language);
 bool WriteTargetBits(ProfileFile& file, std::int32_t bits);
 // ShowAllFiles, ShowWH, ShowPriznak, ShowSizeFiles, ShowIcons, typeN_, T_OP_DRAGDROP,
-// accountsubdir, in this order, to "SettingsState".
+// accountsubdir, MaxDecodedPixels, in this order, to "SettingsState".
 bool WriteDisplaySettings(ProfileFile& file, const AppSettings& settings);
 
 // The settings dialog's position ("SettingsWindowState").
@@ -98,6 +109,7 @@ struct SettingsDialogValues {
     bool RadioButton5 = false;  // frames along time
     bool RadioButton6 = false;  // along resolution
     bool RadioButton7 = false;  // along page
+    std::uint64_t Edit1 = 0;    // MaxDecodedPixels; 0 (no valid number entered) keeps the value
 };
 
 // The dialog's controls as it is shown: the file-list choice from the value in memory, the rest

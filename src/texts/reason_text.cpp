@@ -54,7 +54,7 @@ std::string ReasonText(const StringTable& table, const platform::FailureReason& 
         case Kind::TooLarge:
             return table.Text(ids::kTooLarge) + std::to_string(reason.width) + " x " +
                    std::to_string(reason.height) + table.Text(ids::kPixelsLimit) +
-                   std::to_string(reason.limitWidth) + " x " + std::to_string(reason.limitHeight);
+                   std::to_string(reason.limitPixels) + table.Text(ids::kRaiseTheBound);
         case Kind::NoSuchFrame:
             return table.Text(ids::kNoSuchFrame);
     }

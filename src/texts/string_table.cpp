@@ -217,6 +217,14 @@ constexpr TextPair kTexts[] = {
      "Not a regular file: a FIFO, socket or device"},
     {301, "Слишком много уровней символических ссылок (ссылки образуют петлю)",
      "Too many levels of symbolic links (the links form a loop)"},
+    {330, "Наибольшее изображение, пикселей:", "Largest image, pixels:"},
+    {331,
+     " пикселей (предел задаётся в настройках программы: \"Наибольшее изображение, пикселей\")",
+     " pixels (raise it in the program settings: \"Largest image, pixels\")"},
+    {332,
+     "Изображения с большим числом пикселей (ширина x высота) не декодируются; пиксель занимает "
+     "в памяти 4 байта",
+     "Images of more pixels (width x height) are not decoded; a pixel takes 4 bytes of memory"},
 };
 
 }  // namespace

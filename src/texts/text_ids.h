@@ -46,7 +46,7 @@ enum : int {
     kSystemError = 252,  // "System error " and the errno
     kMalformedMmp = 253,
     kTooLarge = 254,     // "The image is too large: " W x H
-    kPixelsLimit = 255,  // " pixels, the limit is " W x H
+    kPixelsLimit = 255,  // " pixels, the limit is " and the bound in pixels
     kCannotOpenOrRead = 256,
     kApply = 257,
     kNoSuchDrive = 258,  // the failures of copying, moving and deleting, after the path
@@ -70,6 +70,10 @@ enum : int {
 
     kSpecialFile = 300,  // a FIFO, socket or device where a file was expected
     kLinkLoop = 301,
+    // The bound on the pixels of a decoded image.
+    kMaxPixelsField = 330,  // the settings dialog's label of the bound
+    kRaiseTheBound = 331,   // after the bound: where to raise it
+    kMaxPixelsHint = 332,   // the tool tip of the bound's field
 };
 
 }  // namespace texorel::texts::ids

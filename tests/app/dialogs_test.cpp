@@ -29,6 +29,7 @@
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
 #include "app_fixture.h"
+#include "imaging/decode.h"
 #include "panels/files_panel.h"
 #include "platform/drive_map.h"
 #include "settings/profile_file.h"
@@ -53,6 +54,17 @@ void Key(QWidget* target, int key) {
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+// Types the characters as keys, as a user does (so that validators and textEdited see them).
+void Type(QWidget* target, const QString& text) {
+    for (const QChar c : text) {
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
 }
 
 // Runs the dialog modally; once it shows, `user` acts on it. A dialog still open after that is
@@ -408,6 +420,43 @@ TEST_F(SettingsDialogTest, AnUnknownFrameNumberingChecksNoButtonAndIsKept) {
     dialog_->RadioButton5->setChecked(true);
     dialog_->RadioButton6->setChecked(true);
     EXPECT_FALSE(dialog_->RadioButton5->isChecked());
+}
+
+TEST_F(SettingsDialogTest, TheDecodeBoundIsReadAtStartShownAndTakenOnlyAsAWholeNumber) {
+    struct Restore {
+        ~Restore() { SetMaxDecodedPixels(kDefaultMaxDecodedPixels); }
+    } restore;
+    WriteSettings("[SettingsState]\nMaxDecodedPixels=6000000000\n");
+    StartSettings();
+    EXPECT_EQ(MaxDecodedPixels(), 6'000'000'000u);
+    form_->context().texts.gv = texts::kLanguageRussian;
+    Open();
+    EXPECT_EQ(dialog_->Label3->text().toStdString(), form_->context().texts.Text(330));
+    EXPECT_EQ(dialog_->Label3->buddy(), dialog_->Edit1);
+    EXPECT_EQ(dialog_->Edit1->text(), QStringLiteral("6000000000"));
+
+    // Neither an empty field nor a leading 0 is a bound: OK and Apply wait for one.
+    dialog_->Edit1->setFocus(Qt::TabFocusReason);
+    dialog_->Edit1->selectAll();
+    Key(dialog_->Edit1, Qt::Key_Backspace);
+    Type(dialog_->Edit1, QStringLiteral("0"));
+    EXPECT_EQ(dialog_->Edit1->text(), QString());
+    EXPECT_FALSE(dialog_->Button1->isEnabled());
+    EXPECT_FALSE(dialog_->Button3->isEnabled());
+    Type(dialog_->Edit1, QStringLiteral("40000"));
+    EXPECT_TRUE(dialog_->Button1->isEnabled());
+    ASSERT_TRUE(dialog_->Button3->isEnabled());
+    dialog_->Button3->click();
+    EXPECT_EQ(form_->context().settings.MaxDecodedPixels, 40000u);
+    EXPECT_EQ(Stored("SettingsState", "MaxDecodedPixels"), "40000");
+    EXPECT_EQ(MaxDecodedPixels(), 40000u);
+
+    // Cancel leaves the bound as it was.
+    Type(dialog_->Edit1, QStringLiteral("9"));
+    dialog_->Button2->click();
+    EXPECT_EQ(MaxDecodedPixels(), 40000u);
+    Open();
+    EXPECT_EQ(dialog_->Edit1->text(), QStringLiteral("40000"));
 }
 
 TEST_F(SettingsDialogTest, ThePositionIsWrittenOnEveryHidingAndRestoredAtTheNextShowing) {

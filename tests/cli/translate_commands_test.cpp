@@ -155,10 +155,31 @@ TEST_F(CliTranslate, ExtractKeepsCraftedNamesInTheFolder) {
 
 TEST_F(CliTranslate, AnImageBeyondTheBoundIsReportedWithItsSizeAndTheBound) {
     WriteBytes(dir.File("huge.bmp"), ClaimedBmp(20000, 20000));
-    const CliRun run = RunCli({"add", mmp, dir.File("huge.bmp")});
+    CliRun run = RunCli({"add", mmp, dir.File("huge.bmp")});
     EXPECT_TRUE(FailsWith(run, dir.File("huge.bmp"),
-                          "the image is too large: 20000 x 20000 pixels, the limit is 16384 x "
-                          "16384"));
+                          "the image is too large: 20000 x 20000 pixels, the limit is 268435456 "
+                          "pixels (raise it with --max-pixels)"));
+
+    // The bound counts pixels, not sides; --max-pixels moves it for add and extract alike.
+    Bmp(dir.File("long.bmp"), 20000, 2);
+    run = RunCli({"add", mmp, dir.File("long.bmp")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(mmp), Strings{"long"});
+    run = RunCli({"add", mmp, dir.File("long.bmp"), "--max-pixels", "39999"});
+    EXPECT_TRUE(FailsWith(run, dir.File("long.bmp"),
+                          "20000 x 2 pixels, the limit is 39999 pixels (raise it with "
+                          "--max-pixels)"));
+    EXPECT_EQ(Names(mmp), Strings{"long"});
+    const std::string out = dir.File("out");
+    fs::create_directory(out);
+    run = RunCli({"extract", dir.File("long.bmp"), "-o", out, "--max-pixels=39999"});
+    EXPECT_TRUE(FailsWith(run, dir.File("long.bmp"), "the limit is 39999 pixels"));
+    run = RunCli({"extract", dir.File("long.bmp"), "-o", out, "--max-pixels", "40000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FilesIn(out), std::set<std::string>{"long.bmp"});
+    for (const char* bad : {"0", "-5", "12x", "", "99999999999999999999999"})
+        EXPECT_TRUE(IsUsageError(RunCli({"add", mmp, dir.File("long.bmp"), "--max-pixels", bad})))
+            << bad;
 }
 
 TEST_F(CliTranslate, ProblemsBeforeTheRunChangeNothing) {

@@ -20,13 +20,13 @@ using test::FaultNote;
 using test::FixturePath;
 using test::GoodFixture;
 
-// Restores the decode limit when a test has changed it.
+// Restores the bound on decoded pixels when a test has changed it.
 class LimitGuard {
   public:
-    ~LimitGuard() { SetDecodeLimit(saved_); }
+    ~LimitGuard() { SetMaxDecodedPixels(saved_); }
 
   private:
-    DecodeLimit saved_ = GetDecodeLimit();
+    std::uint64_t saved_ = MaxDecodedPixels();
 };
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
@@ -154,12 +154,29 @@ TEST(DecodeFixtures, BrokenFilesFailWithoutCrashing) {
 TEST(DecodeLimit, AHugeClaimIsRefusedWithoutAllocating) {
     std::unique_ptr<ImageBuffer> buffer;
     int code = -1;
-    const std::optional<long> growth =
-        PeakGrowthKiB([&] { code = Decode("bad_bmp_huge.bmp", 0, 0, buffer); });
-    EXPECT_EQ(code, 1);
-    EXPECT_FALSE(buffer);
-    if (growth) {
-        EXPECT_LT(*growth, 16 * 1024) << "KiB of peak memory for a 70-byte file";
+    const struct {
+        const char* file;
+        std::int32_t dimension;
+        std::uint32_t width, height;
+    } claims[] = {
+        {"bad_bmp_huge.bmp", 0, 2'000'000'000, 2'000'000'000},
+        {"bad_jpeg_huge.jpg", 0, 65535, 65535},
+        {"bad_tiff_huge.tif", 2, 100000, 100000},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.file);
+        const std::optional<long> growth =
+            PeakGrowthKiB([&] { code = Decode(claim.file, 0, claim.dimension, buffer); });
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(buffer);
+        if (growth) {
+            EXPECT_LT(*growth, 16 * 1024) << "KiB of peak memory for a file of a few bytes";
+        }
+        const platform::FailureReason why = LastDecodeFailure();
+        EXPECT_EQ(why.kind, platform::FailureReason::Kind::TooLarge);
+        EXPECT_EQ(why.width, claim.width);
+        EXPECT_EQ(why.height, claim.height);
+        EXPECT_EQ(why.limitPixels, kDefaultMaxDecodedPixels);
     }
 
     // 4000 x 4000 lies inside the limit, but the 70 bytes hold one pixel row at most.
@@ -175,40 +192,50 @@ TEST(DecodeLimit, AHugeClaimIsRefusedWithoutAllocating) {
     }
 }
 
-TEST(DecodeLimit, LoweringAndRaisingTheBound) {
+TEST(DecodeLimit, TheBoundCountsPixelsNotSides) {
     LimitGuard guard;
-    const DecodeLimit initial = GetDecodeLimit();
-    EXPECT_EQ(initial.width, 16384u);
-    EXPECT_EQ(initial.height, 16384u);
-    std::unique_ptr<ImageBuffer> buffer;
+    EXPECT_EQ(MaxDecodedPixels(), std::uint64_t{1} << 28) << "1 GiB of 4-byte pixels";
+    EXPECT_EQ(MaxDecodedPixels(), kDefaultMaxDecodedPixels);
 
-    SetDecodeLimit({8, 8});
-    EXPECT_EQ(GetDecodeLimit().width, 8u);
-    EXPECT_EQ(Decode("ico_2sizes.ico", 0, 1, buffer), 1);  // 16 x 16
-    EXPECT_FALSE(buffer);
-    EXPECT_EQ(Decode("png_rgb.png", 0, 0, buffer), 1);        // 16 x 12
-    EXPECT_EQ(Decode("jpeg_baseline.jpg", 0, 0, buffer), 1);  // 24 x 16
-    EXPECT_EQ(Decode("tiff_3page.tif", 2, 2, buffer), 1);     // 5 x 9: too tall
-    EXPECT_EQ(Decode("gif_anim12.gif", 5, 0, buffer), 0);     // 8 x 8
-    EXPECT_EQ(Decode("tiff_3page.tif", 0, 2, buffer), 0);     // 8 x 8
-
-    SetDecodeLimit({16, 11});
-    EXPECT_EQ(Decode("png_rgb.png", 0, 0, buffer), 1);
-    SetDecodeLimit({16, 12});
-    EXPECT_EQ(Decode("png_rgb.png", 0, 0, buffer), 0);
-
-    // Above the initial bound: an image one pixel wider than it, made here.
+    // A long, thin image of few pixels decodes with the default bound.
     test::TempDir dir;
     const std::string wide = dir.File("wide.png");
-    QImage image(static_cast<int>(initial.width) + 1, 1, QImage::Format_RGB32);
+    QImage image(20000, 2, QImage::Format_RGB32);
     image.fill(qRgb(10, 200, 30));
     ASSERT_TRUE(image.save(QString::fromStdString(wide), "PNG"));
-    SetDecodeLimit(initial);
-    EXPECT_EQ(DecodeImageFile(wide, 0, 0, buffer), 1);
-    SetDecodeLimit({initial.width + 1, initial.height});
+    std::unique_ptr<ImageBuffer> buffer;
     ASSERT_EQ(DecodeImageFile(wide, 0, 0, buffer), 0);
-    EXPECT_EQ(buffer->width, initial.width + 1);
-    EXPECT_EQ(buffer->Pixel(initial.width, 0)[kGreen], 200);
+    EXPECT_EQ(buffer->width, 20000u);
+    EXPECT_EQ(buffer->Pixel(19999, 1)[kGreen], 200);
+
+    // Each reader's path, just inside and just beyond a lowered bound: what is refused is
+    // reported with its size and the bound.
+    const struct {
+        const char* file;
+        std::int32_t index, dimension;
+        std::uint32_t width, height;
+    } cases[] = {
+        {"png_rgb.png", 0, 0, 16, 12},     {"jpeg_baseline.jpg", 0, 0, 24, 16},
+        {"ico_2sizes.ico", 1, 1, 32, 32},  {"tiff_3page.tif", 2, 2, 5, 9},
+        {"gif_anim12.gif", 5, 0, 8, 8},    {"bmp24.bmp", 0, 0, 7, 5},
+        {"webp_still.webp", 0, 0, 16, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::uint64_t pixels = std::uint64_t{c.width} * c.height;
+        SetMaxDecodedPixels(pixels);
+        ASSERT_EQ(Decode(c.file, c.index, c.dimension, buffer), 0);
+        EXPECT_EQ(buffer->width, c.width);
+        EXPECT_EQ(LastDecodeFailure().kind, platform::FailureReason::Kind::Unknown);
+        SetMaxDecodedPixels(pixels - 1);
+        EXPECT_EQ(Decode(c.file, c.index, c.dimension, buffer), 1);
+        EXPECT_FALSE(buffer);
+        const platform::FailureReason why = LastDecodeFailure();
+        EXPECT_EQ(why.kind, platform::FailureReason::Kind::TooLarge);
+        EXPECT_EQ(why.width, c.width);
+        EXPECT_EQ(why.height, c.height);
+        EXPECT_EQ(why.limitPixels, pixels - 1);
+    }
 }
 
 TEST(DecodeImage, ReachesTheFileDecoderOnceInstalled) {

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t k1Indexed = 0x30101, k4Indexed = 0x30402, k8Indexed = 0x30803,
                         k16Rgb = 0x21006, k24Rgb = 0x21808, k32Rgb = 0x22009;
 constexpr PixelMatch kExact = PixelMatch::kExact, kJpeg = PixelMatch::kJpeg,
-                     kPremultiplied = PixelMatch::kPremultiplied;
+                     kOneLevel = PixelMatch::kOneLevel;
 
 constexpr const char* kBmp16Fault =
     "16-bit BMP channels are widened by a shift alone (5 bits: 31 becomes 248, not 255), so "
@@ -62,8 +62,23 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"webp_anim.webp", 4, 1, 1, 0, kExact, false, kWebpAlphaFault},
         {"webp_still.webp", 1, 1, 1, 0, kExact},
         // Pages; the last page has alpha. Sizes along Resolution.
-        {"tiff_3page.tif", 1, 1, 3, 0, kPremultiplied},
-        {"ico_2sizes.ico", 1, 2, 1, 0, kPremultiplied},
+        {"tiff_3page.tif", 1, 1, 3, 0, kExact},
+        // Random colours under random alpha, stored unassociated (by ImageMagick), associated
+        // (premultiplied, so only division recovers them) and as an unspecified extra sample;
+        // the same at 16 bits a sample; a palette of 16-bit entries.
+        {"tiff_random_rgba.tif", 1, 1, 1, 0, kExact},
+        {"tiff_associated.tif", 1, 1, 1, 0, kOneLevel},
+        {"tiff_unspecified.tif", 1, 1, 1, 0, kExact},
+        {"tiff_rgba16.tif", 1, 1, 1, 0, kOneLevel},
+        {"tiff_tiled_rgba.tif", 1, 1, 1, 0, kExact},  // 52 x 28 in tiles of 16 x 16
+        {"tiff_palette.tif", 1, 1, 1, 0, kOneLevel},
+        {"ico_2sizes.ico", 1, 2, 1, 0, kExact},
+        // Alpha in the other formats whose readers might premultiply: a PNG inside an icon and
+        // inside an ICNS file, a 32-bit TGA and a lossless WebP of the random pixels.
+        {"ico_png.ico", 1, 1, 1, 0, kExact},
+        {"icns_png.icns", 1, 1, 1, 0, kExact},
+        {"tga_rgba.tga", 1, 1, 1, 0, kExact},
+        {"webp_alpha.webp", 1, 1, 1, 0, kExact},
     };
     return fixtures;
 }
@@ -134,7 +149,7 @@ std::string ComparePixels(const ImageBuffer& decoded, const ExpectedFrame& expec
         return "size differs";
     if (decoded.pixels.size() != expected.rgba.size()) return "buffer size differs";
     const bool withAlpha = decoded.bitsPerPixel == 32;
-    const int tolerance = match == PixelMatch::kJpeg ? 4 : 0;
+    const int tolerance = match == PixelMatch::kJpeg ? 4 : match == PixelMatch::kOneLevel ? 1 : 0;
     std::size_t differing = 0;
     std::ostringstream first;
     for (std::uint32_t y = 0; y < decoded.height; ++y) {
@@ -144,14 +159,8 @@ std::string ComparePixels(const ImageBuffer& decoded, const ExpectedFrame& expec
                 expected.rgba.data() + (std::size_t{y} * decoded.width + x) * 4;
             const int gotRgba[4] = {got[kRed], got[kGreen], got[kBlue], got[kAlpha]};
             bool same = true;
-            for (int c = 0; c < 3; ++c) {
-                if (match == PixelMatch::kPremultiplied) {
-                    const int a = want[3];
-                    same &= std::abs((gotRgba[c] * a + 127) / 255 - (want[c] * a + 127) / 255) <= 1;
-                } else {
-                    same &= std::abs(gotRgba[c] - want[c]) <= tolerance;
-                }
-            }
+            for (int c = 0; c < 3; ++c)
+                same &= std::abs(gotRgba[c] - want[c]) <= tolerance;
             if (withAlpha) same &= std::abs(gotRgba[3] - want[3]) <= tolerance;
             if (!same && differing++ == 0)
                 first << " first at (" << x << ", " << y << "): RGBA " << gotRgba[0] << " "
@@ -191,6 +200,7 @@ const std::vector<BrokenFixture>& BrokenFixtures() {
         {"bad_text.gif", 0, -2, 1},
         {"bad_tiff_truncated.tif", 2, 1, 0, 0, 0, 3, "tiff_3page.tif", 1},
         {"bad_tiff_magic.tif", 2, -2, 1},
+        {"bad_tiff_huge.tif", 2, 1, 0, 100000, 100000},
         // The last page points back at the first: three pages, and the count ends.
         {"bad_tiff_ifd_loop.tif", 2, 3, 0, 0, 0, 3, "tiff_3page.tif", 3},
         // The directory lists both sizes; the second one's pixels are cut off.

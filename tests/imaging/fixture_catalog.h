@@ -17,9 +17,9 @@ namespace texorel::test {
 enum class PixelMatch {
     kExact,
     kJpeg,  // a few levels a channel: two JPEG decoders may round their transforms differently
-    // The reader delivers premultiplied pixels (Qt's TIFF and ICO readers do): alpha exact,
-    // colour times alpha within one level, colour under alpha 0 is lost.
-    kPremultiplied,
+    // One level a channel: the value is rounded from more than 8 bits (16-bit samples, colours
+    // divided by associated alpha), which ImageMagick truncates where this decoder rounds.
+    kOneLevel,
 };
 
 struct GoodFixture {

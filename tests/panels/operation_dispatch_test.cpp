@@ -559,7 +559,7 @@ TEST_F(OperationDispatch, FailuresNameTheObjectAndTheReasonInBothLanguages) {
          },
          [&] {
              return Text(101) + "C:\\In\\huge.bmp !\n" + Text(254) + "20000 x 20000" + Text(255) +
-                    "16384 x 16384";
+                    "268435456" + Text(331);
          }},
         {"unpacking into a read-only folder",
          [&] {

@@ -158,7 +158,7 @@ TEST(AppSettings, ExitWriteOrderInANewFile) {
               "PathP2=D:\\\r\nNActTab1P=1\r\nNActTab2P=1\r\n"
               "\r\n[SettingsState]\r\nShowAllFiles=1\r\nShowWH=1\r\nShowPriznak=1\r\n"
               "ShowSizeFiles=1\r\nShowIcons=1\r\ntypeN_=0\r\nT_OP_DRAGDROP=2\r\n"
-              "accountsubdir=1\r\n"
+              "accountsubdir=1\r\nMaxDecodedPixels=268435456\r\n"
               "\r\n[FontSettingsPanelObjects]\r\nNameFontPanelObjCat=MS Sans Serif\r\n"
               "SizeFontPanelObj=8\r\nColorFontPanelObjCat=0\r\n"
               "NameFontPanelObjFil=MS Sans Serif\r\nColorFontPanelObjFil=0\r\n"
@@ -277,7 +277,7 @@ TEST(AppSettings, SettingsDialogApplies) {
     EXPECT_EQ(ReadText(path),
               "[SettingsState]\r\nShowWH=0\r\nShowAllFiles=0\r\nShowPriznak=1\r\n"
               "ShowSizeFiles=0\r\nShowIcons=0\r\ntypeN_=7\r\nT_OP_DRAGDROP=9\r\n"
-              "accountsubdir=1\r\n");
+              "accountsubdir=1\r\nMaxDecodedPixels=268435456\r\n");
 
     v.RadioButton6 = true;
     v.RadioButton4 = true;
@@ -297,6 +297,39 @@ TEST(AppSettings, SettingsDialogApplies) {
     const DialogPosition position = ReadSettingsDialogPosition(ProfileFile(path), {10, 20});
     EXPECT_EQ(position.top, 30);
     EXPECT_EQ(position.left, 40);
+}
+
+TEST(AppSettings, TheDecodedPixelBoundRoundTripsBeyondThirtyTwoBits) {
+    TempDir dir;
+    const std::string path = dir.File("Texorel.INI");
+    {
+        ProfileFile file(path);
+        EXPECT_EQ(ReadAppSettings(file, {}).MaxDecodedPixels, std::uint64_t{268435456});
+        AppSettings s;
+        s.MaxDecodedPixels = 6'000'000'000;  // beyond a 32-bit integer
+        ASSERT_TRUE(WriteDisplaySettings(file, s));
+    }
+    ProfileFile again(path);
+    EXPECT_EQ(ReadAppSettings(again, {}).MaxDecodedPixels, std::uint64_t{6'000'000'000});
+    EXPECT_EQ(FillSettingsDialog(again, {}).Edit1, std::uint64_t{6'000'000'000});
+
+    // The dialog's value is applied and written; no valid number keeps the value.
+    AppSettings s;
+    SettingsDialogValues values = FillSettingsDialog(again, s);
+    values.Edit1 = 40000;
+    ASSERT_TRUE(ApplySettingsDialog(values, s, again));
+    EXPECT_EQ(s.MaxDecodedPixels, 40000u);
+    values.Edit1 = 0;
+    ASSERT_TRUE(ApplySettingsDialog(values, s, again));
+    EXPECT_EQ(s.MaxDecodedPixels, 40000u);
+    EXPECT_EQ(ProfileFile(path).ReadValue("SettingsState", "MaxDecodedPixels"), "40000");
+
+    // What is not a whole number of at least 1 reads as the default.
+    for (const char* stored : {"0", "-1", "abc", "12 ", "", "18446744073709551616"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(again.WriteString("SettingsState", "MaxDecodedPixels", stored));
+        EXPECT_EQ(ReadAppSettings(again, {}).MaxDecodedPixels, kDefaultMaxDecodedPixels);
+    }
 }
 
 }  // namespace

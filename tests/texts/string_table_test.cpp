@@ -62,6 +62,8 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
     shown.insert({290, 291, 292, 293, 294, 295});
     // Reasons: a special file, a loop of links.
     shown.insert({300, 301});
+    // The bound on decoded pixels: the settings field, the refusal's last words, the tool tip.
+    shown.insert({330, 331, 332});
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {
