@@ -351,7 +351,8 @@ TEST_F(Mouse, ARightButtonDragBelowTheRowsKeepsScrollingAndMarking) {
         panel.ScrollTimerTick();
     EXPECT_EQ(panel.topRow(), MaxTop());
     EXPECT_EQ(panel.cursorRow(), 99);
-    EXPECT_EQ(Marks(panel), "." + std::string(99, 'Y'));
+    // A string on the left of +: GCC 12 warns falsely about a literal there (-Wrestrict).
+    EXPECT_EQ(Marks(panel), std::string(".") + std::string(99, 'Y'));
 
     // Back inside the rows the timer stops; the release ends the drag.
     Move(box, RowPoint(panel.topRow() + 5), Qt::RightButton);
