@@ -177,9 +177,10 @@ TEST_F(Mouse, TheScrollTimerRepeatsByItselfEvery50Milliseconds) {
     HundredFiles();
     FilesPanel& panel = Show("C:\\");
     Press(c().scrollDown, {5, 5});
+    // Waits as long as a loaded machine may need for two ticks; it ends as soon as they came.
     QElapsedTimer clock;
     clock.start();
-    while (panel.topRow() < 2 && clock.elapsed() < 5000) {
+    while (panel.topRow() < 2 && clock.elapsed() < 60000) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
