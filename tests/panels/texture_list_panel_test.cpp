@@ -175,6 +175,9 @@ TEST_F(TextureListPanel, TheRealDialogsAskInTheDrivesFolderAndWarnOverTheMainWin
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         shownDirectory = dialog.directory().absolutePath();
         shownFilters = dialog.nameFilters();
+        // selectFile leaves the name field alone while it has the focus, which it may already
+        // have when the dialog comes late.
+        if (QWidget* focused = dialog.focusWidget()) focused->clearFocus();
         dialog.selectFile(QString::fromStdString(Native("C:\\Pics\\chosen.dat")));
         // An existing list is replaced without a question (a question would wait for an answer).
         const bool asks = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
