@@ -266,8 +266,9 @@ class Run {
     Step Pack(const std::string& source, const ImageBuffer& image, const std::string& name) {
         std::string given = platform::Utf8ToCp1251(name);
         // A container stores no image without a name: an image called "" is packed as "_", as
-        // it is unpacked to "_.bmp".
-        if (given.empty()) given = "_";
+        // it is unpacked to "_.bmp". (Appended rather than assigned: g++ 12 at -O3 takes the
+        // assignment of a literal here for an overlapping copy and warns.)
+        if (given.empty()) given.push_back('_');
         const std::string unique = taken_.Unique(given);
         for (;;) {
             const int code = AppendMmpImage(targetFile_, image, unique, kind_);

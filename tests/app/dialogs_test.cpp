@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -33,6 +32,7 @@
 #include "panels/files_panel.h"
 #include "platform/drive_map.h"
 #include "settings/profile_file.h"
+#include "support/modal_watch.h"
 #include "support/widget_app.h"
 #include "texts/string_table.h"
 
@@ -70,28 +70,17 @@ void Type(QWidget* target, const QString& text) {
 // Runs the dialog modally; once it shows, `user` acts on it. A dialog still open after that is
 // cancelled, so that a fault cannot hang the test. Returns the modal result.
 int RunModal(QDialog& dialog, const std::function<void()>& user) {
-    QTimer::singleShot(0, &dialog, [&dialog, user] {
-        user();
-        if (dialog.isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            dialog.done(-1);
-        }
-    });
+    WhenShown(dialog, user);
     return dialog.exec();
 }
 
 // Answers the next message box that opens with its default button and returns its text and
 // caption through the pointers.
 void AnswerNextMessage(QString* text, QString* caption) {
-    QTimer::singleShot(0, [text, caption] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            ADD_FAILURE() << "no message box";
-            return;
-        }
-        *text = box->text();
-        *caption = box->windowTitle();
-        box->done(QMessageBox::Ok);
+    WhenShown<QMessageBox>([text, caption](QMessageBox& box) {
+        *text = box.text();
+        *caption = box.windowTitle();
+        box.done(QMessageBox::Ok);
     });
 }
 
@@ -580,9 +569,8 @@ TEST_F(AppTest, ADriveWithoutMediaShowsTheDriveChooserModally) {
 
         int shown = 0;
         const auto answer = [&](const std::function<void()>& user) {
-            QTimer::singleShot(0, [&, user] {
+            WhenShown(*forms.Form2, [&, user] {
                 ++shown;
-                EXPECT_EQ(QApplication::activeModalWidget(), forms.Form2.get());
                 user();
             });
         };

@@ -4,18 +4,14 @@
 // Ctrl-F5; the file filter switched by Ctrl-F11 and Ctrl-F12 with the menu following.
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QAction>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "app/form1.h"
 #include "app/program_forms.h"
@@ -25,6 +21,7 @@
 #include "panels/dialog_otli.h"
 #include "panels/files_panel.h"
 #include "panels/progress_transcoding.h"
+#include "support/modal_watch.h"
 #include "support/widget_app.h"
 #include "translate/translation.h"
 
@@ -33,24 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using panels::FilesPanel;
-
-// Runs `act` from the event loop once `dialog` shows (it is modal: the test's code cannot run
-// otherwise); a dialog that never shows fails the test after five seconds.
-void WhenShown(QDialog& dialog, std::function<void()> act) {
-    auto* poll = new QTimer(&dialog);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &dialog, act, clock] {
-        if (dialog.isVisible()) {
-            poll->deleteLater();
-            act();
-        } else if (clock->elapsed() > 5000) {
-            poll->deleteLater();
-            ADD_FAILURE() << "the dialog " << dialog.objectName().toStdString() << " never showed";
-        }
-    });
-    poll->start(10);
-}
 
 class KeyboardJourney : public AppTest {
   protected:

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,7 @@
 #include "app/program_forms.h"
 #include "app_fixture.h"
 #include "panels/files_panel.h"
+#include "support/modal_watch.h"
 #include "support/widget_app.h"
 #include "texts/string_table.h"
 
@@ -90,18 +90,7 @@ TEST_F(MarkItems, MarkItemsStandUnderCommandsInBothLanguagesAndActOnTheCurrentPa
 // Answers the mask dialog the next key brings up; a dialog left open is closed with a failure,
 // so that a fault cannot hang the test.
 void AnswerMaskDialog(const std::function<void(app::TMarkMask&)>& user) {
-    QTimer::singleShot(0, [user] {
-        auto* dialog = qobject_cast<app::TMarkMask*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no mask dialog";
-            return;
-        }
-        user(*dialog);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the mask dialog stayed open";
-            dialog->done(-1);
-        }
-    });
+    WhenShown<app::TMarkMask>(user);
 }
 
 void Type(QWidget* target, int key) {

@@ -1,5 +1,7 @@
 #include "imaging/header_probe.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -10,8 +12,9 @@ namespace {
 using test::Bytes;
 
 Bytes BmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits) {
-    Bytes b = {'B', 'M'};
-    b.resize(54, 0);
+    Bytes b(54, 0);  // not grown from {'B', 'M'}: GCC 12 warns falsely about that
+    b[0] = 'B';
+    b[1] = 'M';
     for (int k = 0; k < 4; ++k) {
         b[18 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * k));
         b[22 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * k));
@@ -24,9 +27,13 @@ Bytes BmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits) {
 
 // SOI, an APP0 segment, `middle`, then EOI.
 Bytes Jpeg(const Bytes& middle) {
-    Bytes b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'};
-    b.insert(b.end(), middle.begin(), middle.end());
-    b.insert(b.end(), {0xFF, 0xD9});
+    const Bytes start = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'};
+    const Bytes end = {0xFF, 0xD9};
+    // Sized once and copied into: GCC 12 warns falsely about growing a short vector here.
+    Bytes b(start.size() + middle.size() + end.size());
+    auto out = std::copy(start.begin(), start.end(), b.begin());
+    out = std::copy(middle.begin(), middle.end(), out);
+    std::copy(end.begin(), end.end(), out);
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -65,9 +66,11 @@ TEST(ImageInfoCache, StartUpRule) {
     EXPECT_TRUE(db.Empty());
 
     // Exactly the limit: loaded. The value string fills the file to its last byte.
-    Bytes file = {0x02, 'a', 'b', 0x01, 0x00, '1', 0x00, 0x01, 0x00};
-    file.resize(kImageInfoCacheMaxBytes - 1, '7');
-    file.push_back(0x00);
+    // Sized once and copied into: GCC 12 warns falsely about growing a short vector here.
+    const Bytes records = {0x02, 'a', 'b', 0x01, 0x00, '1', 0x00, 0x01, 0x00};
+    Bytes file(kImageInfoCacheMaxBytes, '7');
+    std::copy(records.begin(), records.end(), file.begin());
+    file.back() = 0x00;
     test::WriteBytes(path, file);
     ASSERT_EQ(LoadImageInfoCache(db, path), ImageInfoCacheLoad::Loaded);
     EXPECT_EQ(StringNodeLookup(db, "a"), "1");

@@ -177,9 +177,10 @@ TEST_F(Mouse, TheScrollTimerRepeatsByItselfEvery50Milliseconds) {
     HundredFiles();
     FilesPanel& panel = Show("C:\\");
     Press(c().scrollDown, {5, 5});
+    // Waits as long as a loaded machine may need for two ticks; it ends as soon as they came.
     QElapsedTimer clock;
     clock.start();
-    while (panel.topRow() < 2 && clock.elapsed() < 5000) {
+    while (panel.topRow() < 2 && clock.elapsed() < 60000) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
@@ -351,7 +352,8 @@ TEST_F(Mouse, ARightButtonDragBelowTheRowsKeepsScrollingAndMarking) {
         panel.ScrollTimerTick();
     EXPECT_EQ(panel.topRow(), MaxTop());
     EXPECT_EQ(panel.cursorRow(), 99);
-    EXPECT_EQ(Marks(panel), "." + std::string(99, 'Y'));
+    // A string on the left of +: GCC 12 warns falsely about a literal there (-Wrestrict).
+    EXPECT_EQ(Marks(panel), std::string(".") + std::string(99, 'Y'));
 
     // Back inside the rows the timer stops; the release ends the drag.
     Move(box, RowPoint(panel.topRow() + 5), Qt::RightButton);

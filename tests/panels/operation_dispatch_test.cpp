@@ -466,7 +466,8 @@ TEST_P(CancelTranslation, StopsAfterTheCurrentImageAndRefusesCommandsMeanwhile) 
 
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(shown_, 1);  // the command during the run asked nothing
-    EXPECT_EQ(startLine, "0" + Text(73) + "6 " + Text(153));
+    // A string on the left of +: GCC 12 warns falsely about a literal there (-Wrestrict).
+    EXPECT_EQ(startLine, std::string("0") + Text(73) + "6 " + Text(153));
     EXPECT_FALSE(progress_->isVisible());
     int written = 0;
     for (const std::string& name : names)

@@ -1,23 +1,21 @@
 // The texture-list export of a panel: the save dialog it asks, the list file it writes, and the
 // warnings for nothing to export, a name that cannot be written and a file that cannot be made.
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "panel_host.h"
 #include "panels/program_file_dialog.h"
+#include "support/modal_watch.h"
 #include "support/test_support.h"
 #include "texts/string_table.h"
 
@@ -28,31 +26,6 @@ namespace fs = std::filesystem;
 using panels::FilesPanel;
 
 const fs::path kFixtures = TEXOREL_FIXTURES;
-
-// Waits for the modal window of the type that a command opens and hands it to `act`, which closes
-// it. A loaded machine may take many seconds to show a real file dialog, so the watch stays until
-// the window comes; one that never comes is failed after 90 s, closing whatever else is modal,
-// well inside the test's time limit.
-template <typename Window, typename Act>
-void WhenShown(Act act) {
-    auto* timer = new QTimer();
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* window = qobject_cast<Window*>(modal)) {
-            timer->deleteLater();
-            timer->stop();
-            act(*window);
-        } else if (clock->elapsed() > 90000) {
-            timer->deleteLater();
-            timer->stop();
-            ADD_FAILURE() << "the expected window did not open";
-            if (modal) modal->close();
-        }
-    });
-    timer->start(10);
-}
 
 struct Warning {
     std::string caption;

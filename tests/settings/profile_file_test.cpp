@@ -139,15 +139,17 @@ TEST(ProfileFile, ValuesSurviveTheirRoundTrip) {
     };
     TempDir dir;
     const std::string path = dir.File("t.INI");
+    // Keys built from a string, not a literal: GCC 12 warns falsely about "K" + ... (-Wrestrict).
     {
         ProfileFile file(path);
         for (std::size_t i = 0; i < std::size(values); ++i) {
-            ASSERT_TRUE(file.WriteString("S", "K" + std::to_string(i), values[i])) << i;
+            ASSERT_TRUE(file.WriteString("S", std::string("K") + std::to_string(i), values[i]))
+                << i;
         }
     }
     const ProfileFile file(path);
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        EXPECT_EQ(file.ReadValue("S", "K" + std::to_string(i)), values[i]) << i;
+        EXPECT_EQ(file.ReadValue("S", std::string("K") + std::to_string(i)), values[i]) << i;
     }
 }
 
