@@ -13,6 +13,8 @@ namespace texorel::cli {
 namespace {
 
 constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name in DEST.mmp"};
+constexpr OptionSpec kJson{"--json", "",
+                           "print one JSON document instead of lines (names in UTF-8)"};
 constexpr OptionSpec kTo{"--to", "DEST.mmp",
                          "the container that receives the images (it must exist)", true};
 
@@ -91,23 +93,27 @@ const std::vector<CommandSpec>& Commands() {
          1,
          RunCreate},
         {"list",
-         "FILE.mmp",
+         "FILE.mmp [--json]",
          "list the images of a container",
          "Prints one line per image, in file order: its name, a tab, its coding (8bit, 24bit or\n"
          "32bit), a tab, its width, a tab, its height. Control characters in names are shown as\n"
-         "\\xNN.",
-         {},
+         "\\xNN. With --json: {\"file\", \"images\": [{\"index\" (from 0), \"name\", \"kind\",\n"
+         "\"width\", \"height\", \"checksum\" (as stored), \"offset\", \"bytes\" (the entry's\n"
+         "length in the file)}]}.",
+         {kJson},
          1,
          1,
          RunList},
         {"verify",
-         "FILE.mmp...",
+         "FILE.mmp... [--json]",
          "check containers for damage",
          "Checks that each file is a well-formed container, that the data of every image is\n"
          "complete and that every image's checksum matches. Prints one line per problem,\n"
          "\"FILE: problem\", and nothing for a sound file; the exit status is 1 when a problem\n"
-         "was found.",
-         {},
+         "was found. With --json: {\"files\": [{\"file\", \"sound\", \"problems\": [{\"kind\",\n"
+         "\"index\" (the entry, from 0; null for the file as a whole), \"offset\", \"name\",\n"
+         "\"text\"}]}]}, where kind is unreadable, too-large, malformed, truncated or checksum.",
+         {kJson},
          1,
          SIZE_MAX,
          RunVerify},
@@ -151,15 +157,18 @@ const std::vector<CommandSpec>& Commands() {
          SIZE_MAX,
          RunMove},
         {"info",
-         "OBJECT...",
+         "OBJECT... [--json]",
          "describe images",
          "Prints one line per object: the object as given, a tab, its width, a tab, its height,\n"
          "a tab, its pixel-format code (0x and hexadecimal digits), a tab, its image count. An\n"
          "object is an image file, FILE.mmp::NAME for an image of a container (FILE.mmp:: for\n"
          "its first image), or a frame of a multi-frame file: FILE::Time0000000003 (also\n"
          "Resolution and Page, with the frame number in 10 digits). An object that cannot be\n"
-         "described is reported on standard error and makes the exit status 1.",
-         {},
+         "described is reported on standard error and makes the exit status 1. With --json:\n"
+         "{\"objects\": [{\"object\", \"width\", \"height\", \"pixelFormat\", \"count\"}]} for "
+         "the\n"
+         "objects described.",
+         {kJson},
          1,
          SIZE_MAX,
          RunInfo},
