@@ -117,6 +117,22 @@ const std::vector<CommandSpec>& Commands() {
          1,
          SIZE_MAX,
          RunVerify},
+        {"diff",
+         "A.mmp B.mmp [--json]",
+         "compare the images of two containers",
+         "Prints one line for each image only in A.mmp (\"only in A.mmp: NAME\"), each image only\n"
+         "in B.mmp (\"only in B.mmp: NAME\"), and each image in both that differs in kind, size\n"
+         "or pixels (\"different: NAME: kind 8bit / 24bit, size 2x2 / 4x4\" or \"different:\n"
+         "NAME: pixels\"). Images are matched by name, whatever their order; the pixel data (and\n"
+         "palette) is compared by the stored checksums first, then byte for byte. The exit\n"
+         "status is 0 when the two hold the same images, 1 when they differ, and 2 on a usage\n"
+         "error or a file that cannot be read. With --json: {\"a\", \"b\", \"same\", \"onlyInA\",\n"
+         "\"onlyInB\": [{\"index\", \"name\", \"kind\", \"width\", \"height\", \"checksum\"}],\n"
+         "\"different\": [{\"name\", \"differences\" (kind, size, pixels), \"a\", \"b\"}]}.",
+         {kJson},
+         2,
+         2,
+         RunDiff},
         {"delete",
          "FILE.mmp NAME...",
          "delete images",

@@ -11,19 +11,6 @@
 namespace texorel::cli {
 namespace {
 
-std::string_view KindName(std::uint32_t kind) {
-    switch (kind) {
-        case 1:
-            return "8bit";
-        case 4:
-            return "24bit";
-        case 5:
-            return "32bit";
-        default:
-            return "unknown";  // the reader accepts no other kind
-    }
-}
-
 // What sort of problem verify found, for scripts: the file as a whole cannot be read, is too
 // large or is not a well-formed chain of entries; an entry's data is cut short, cannot be read,
 // or does not match its checksum.

@@ -31,4 +31,17 @@ std::string QuotedName(std::string_view stored) {
     return quoted;
 }
 
+std::string_view KindName(std::uint32_t kind) {
+    switch (kind) {
+        case 1:
+            return "8bit";
+        case 4:
+            return "24bit";
+        case 5:
+            return "32bit";
+        default:
+            return "unknown";  // the reader accepts no other kind
+    }
+}
+
 }  // namespace texorel::cli
