@@ -206,9 +206,12 @@ const std::vector<CommandSpec>& Commands() {
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
          }),
          2, SIZE_MAX, RunAdd},
-        {"extract", "SOURCE... -o DIR [OPTION...]", "unpack images to BMP files",
+        {"extract", "SOURCE... -o DIR [--format bmp|png] [OPTION...]",
+         "unpack images to BMP or PNG files",
          "Decodes every image a SOURCE stands for (as for 'add') and writes it to the folder DIR\n"
-         "as NAME.bmp, replacing a file of that name. Characters of image names that cannot\n"
+         "as NAME.bmp (NAME.png with --format png), replacing a file of that name. A 32-bit image\n"
+         "keeps its alpha channel in the file: a 32-bit BMP, or a PNG with an alpha channel. "
+         "Characters of image names that cannot\n"
          "stand in a file name (/, \\, :, NUL) become _, \".\" and \"..\" get a _ after them\n"
          "and an empty name becomes _, so every file lands in DIR; names that only this makes\n"
          "equal get (1), (2) ... after them, and a name too long for a file name is reported.\n"
@@ -216,8 +219,10 @@ const std::vector<CommandSpec>& Commands() {
          "run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
          "status 1 at the end).",
          WithSourceOptions({
-             {"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
-             {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},
+             {"-o", "DIR", "the folder the files are written to (it must exist)", true},
+             {"--format", "bmp|png", "the format of the files written (default bmp)"},
+             {"--alpha", "",
+              "write a grey picture of each image's alpha channel, NAME(mask).bmp or .png"},
          }),
          1, SIZE_MAX, RunExtract},
     };

@@ -102,7 +102,7 @@ class CliHost : public translate::OperationHost {
                 ReportFailure(problem.path,
                               "The file " + problem.target +
                                   " not created (the name is too long for a file name: at most "
-                                  "255 bytes with .bmp)");
+                                  "255 bytes with the extension)");
                 break;
             case ProblemKind::TargetUnreadable:
                 ReportFailure(problem.path, "File access denied ! (the container cannot be read: " +
@@ -274,6 +274,9 @@ int RunAdd(const ParsedArguments& arguments) {
 
 int RunExtract(const ParsedArguments& arguments) {
     const std::string directory = NativeArgument(*arguments.Value("-o"));
+    const std::string format = arguments.Value("--format").value_or("bmp");
+    if (format != "bmp" && format != "png")
+        return ReportUsageError("extract", "--format takes bmp or png");
     int status = kUsage;
     std::optional<Common> common = ReadCommon("extract", arguments, arguments.operands, status);
     if (!common) return status;
@@ -284,6 +287,7 @@ int RunExtract(const ParsedArguments& arguments) {
     }
     common->request.target = places::WithTrailingSeparator(directory);
     common->request.masks = &common->masks;
+    if (format == "png") common->request.unpackFormat = translate::UnpackFormat::Png;
     CliHost host(common->keepGoing, false);
     const translate::TranslateResult result = translate::TranslateImages(common->request, host);
     return Finish(result, host, false);
