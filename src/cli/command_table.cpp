@@ -193,14 +193,15 @@ const std::vector<CommandSpec>& Commands() {
          "not exist) in 8-bit palette, 24-bit or 32-bit coding. A SOURCE is an image file, a\n"
          "folder (walked with all its subfolders, taking the image files), an MMP file (all its\n"
          "images; FILE.mmp:: too), a multi-frame file (all its frames along --frames), an image\n"
-         "FILE.mmp::NAME, or a frame FILE::Time0000000003. An image is named after its file\n"
-         "(without extension), its name in its container (_ for an empty name), or its file and\n"
-         "frame (FILE_Time0000000003); a name the container already has, in any letter case,\n"
-         "gets (1), (2) ... after it. The count of images packed and renamed is printed at the\n"
-         "end. A source that cannot be read or decoded (a damaged or locked container, a FIFO\n"
-         "or device, a broken link) is reported by name and reason and stops the run (exit\n"
-         "status 1); with --keep-going it is reported and the run goes on (exit status 1 at\n"
-         "the end).",
+         "FILE.mmp::NAME, or a frame FILE::Time0000000003; a SOURCE of - reads the sources from\n"
+         "standard input, one a line (find ... | texorel-cli add FILE.mmp -). An image is named\n"
+         "after its file (without extension), its name in its container (_ for an empty name),\n"
+         "or its file and frame (FILE_Time0000000003); a name the container already has, in any\n"
+         "letter case, gets (1), (2) ... after it. The count of images packed and renamed is\n"
+         "printed at the end. A source that cannot be read or decoded (a damaged or locked\n"
+         "container, a FIFO or device, a broken link) is reported by name and reason and stops\n"
+         "the run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
+         "status 1 at the end).",
          WithSourceOptions({
              {"--bits", "8|24|32", "the coding of the new images (default 8)"},
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
@@ -208,16 +209,16 @@ const std::vector<CommandSpec>& Commands() {
          2, SIZE_MAX, RunAdd},
         {"extract", "SOURCE... -o DIR [--format bmp|png] [OPTION...]",
          "unpack images to BMP or PNG files",
-         "Decodes every image a SOURCE stands for (as for 'add') and writes it to the folder DIR\n"
-         "as NAME.bmp (NAME.png with --format png), replacing a file of that name. A 32-bit image\n"
-         "keeps its alpha channel in the file: a 32-bit BMP, or a PNG with an alpha channel. "
-         "Characters of image names that cannot\n"
-         "stand in a file name (/, \\, :, NUL) become _, \".\" and \"..\" get a _ after them\n"
-         "and an empty name becomes _, so every file lands in DIR; names that only this makes\n"
-         "equal get (1), (2) ... after them, and a name too long for a file name is reported.\n"
-         "A source that cannot be read or decoded is reported by name and reason and stops the\n"
-         "run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
-         "status 1 at the end).",
+         "Decodes every image a SOURCE stands for (as for 'add'; a SOURCE of - reads the sources\n"
+         "from standard input, one a line) and writes it to the folder DIR as NAME.bmp, or\n"
+         "NAME.png with --format png, replacing a file of that name. A 32-bit image keeps its\n"
+         "alpha channel in the file: a 32-bit BMP, or a PNG with an alpha channel. Characters\n"
+         "of image names that cannot stand in a file name (/, \\, :, NUL) become _, \".\" and\n"
+         "\"..\" get a _ after them and an empty name becomes _, so every file lands in DIR;\n"
+         "names that only this makes equal get (1), (2) ... after them, and a name too long for\n"
+         "a file name is reported. A source that cannot be read or decoded is reported by name\n"
+         "and reason and stops the run (exit status 1); with --keep-going it is reported and the\n"
+         "run goes on (exit status 1 at the end).",
          WithSourceOptions({
              {"-o", "DIR", "the folder the files are written to (it must exist)", true},
              {"--format", "bmp|png", "the format of the files written (default bmp)"},

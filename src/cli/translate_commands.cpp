@@ -2,6 +2,7 @@
 // panels do it, with the questions of the run answered from the command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -168,6 +169,48 @@ std::string SourcePath(std::string_view argument) {
     return path;
 }
 
+// The longest line of standard input taken as a path (PATH_MAX on Linux).
+constexpr std::size_t kMaxPathLine = 4096;
+
+// The sources with "-" replaced by the lines of standard input, one source a line (empty lines
+// are passed over); nothing after a message when "-" is given twice or a line is longer than a
+// path can be.
+std::optional<std::vector<std::string>> WithSourcesFromInput(std::string_view command,
+                                                             const std::vector<std::string>& given,
+                                                             int& status) {
+    if (std::count(given.begin(), given.end(), "-") > 1) {
+        status = ReportUsageError(command, "- (the sources on standard input) is given twice");
+        return std::nullopt;
+    }
+    std::vector<std::string> sources;
+    for (const std::string& source : given) {
+        if (source != "-") {
+            sources.push_back(source);
+            continue;
+        }
+        std::string line;
+        bool tooLong = false;
+        for (int c; !tooLong && (c = std::cin.get()) != std::char_traits<char>::eof();) {
+            if (c == '\n') {
+                if (!line.empty()) sources.push_back(std::move(line));
+                line.clear();
+            } else if (line.size() == kMaxPathLine) {
+                tooLong = true;  // stops at once: the input may never end (/dev/zero)
+            } else {
+                line.push_back(static_cast<char>(c));
+            }
+        }
+        if (!line.empty() && !tooLong) sources.push_back(std::move(line));
+        if (tooLong) {
+            ReportError("a line of standard input is longer than a path can be (" +
+                        std::to_string(kMaxPathLine) + " bytes); nothing was done");
+            status = kFailure;
+            return std::nullopt;
+        }
+    }
+    return sources;
+}
+
 struct Common {
     translate::TranslateRequest request;
     fileops::AlphaMaskList masks;
@@ -176,7 +219,7 @@ struct Common {
 
 // Nothing after a message; `status` tells which exit status the message stands for.
 std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments& arguments,
-                                 std::vector<std::string> sources, int& status) {
+                                 const std::vector<std::string>& given, int& status) {
     status = kUsage;
     Common common;
     common.keepGoing = arguments.Has("--keep-going");
@@ -213,11 +256,14 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
         }
         common.masks.Assign(Absolute(mask.substr(0, equals)), Absolute(mask.substr(equals + 1)));
     }
+    const std::optional<std::vector<std::string>> sources =
+        WithSourcesFromInput(command, given, status);
+    if (!sources) return std::nullopt;
     // A source that vanished while marked in a panel is passed over; on the command line a
     // source that does not exist is a mistake, and nothing is done.
     // A link that leads nowhere is listed like a file, but stands for no image.
     bool allExist = true;
-    for (const std::string& source : sources) {
+    for (const std::string& source : *sources) {
         const std::string& absolute = common.request.sources.emplace_back(SourcePath(source));
         if (!places::ObjectExists(absolute)) {
             ReportFailure(Shown(source), "no such file, folder or image; nothing was done");

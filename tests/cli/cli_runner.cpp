@@ -39,11 +39,14 @@ std::string Describe(const CliRun& run) {
 
 }  // namespace
 
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder) {
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder,
+              const std::string& input) {
     // Output goes to files rather than pipes, so a long output can never stall the child.
     TempDir capture;
     const std::string outPath = capture.File("out");
     const std::string errPath = capture.File("err");
+    const std::string inPath = input.empty() ? "/dev/null" : capture.File("in");
+    if (!input.empty()) WriteBytes(inPath, Bytes(input.begin(), input.end()));
 
     std::vector<std::string> words{TEXOREL_CLI_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -54,7 +57,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& fold
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
