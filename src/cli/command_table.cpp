@@ -15,6 +15,9 @@ namespace {
 constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name in DEST.mmp"};
 constexpr OptionSpec kJson{"--json", "",
                            "print one JSON document instead of lines (names in UTF-8)"};
+constexpr OptionSpec kQuiet{"--quiet", "", "draw no progress line on a terminal"};
+constexpr OptionSpec kQuietSummary{"--quiet", "",
+                                   "print no summary line and draw no progress line"};
 constexpr OptionSpec kTo{"--to", "DEST.mmp",
                          "the container that receives the images (it must exist)", true};
 
@@ -60,7 +63,10 @@ void PrintOverallHelp(std::ostream& out) {
     }
     out << "\nImage names are given and shown in UTF-8; the files store them in Windows-1251.\n"
         << "Put -- before image names that begin with '-'.\n"
-        << "Exit status: 0 success, 1 failure or a problem found, 2 usage error.\n"
+        << "On a terminal, add, extract, copy, move and verify draw a progress line on standard\n"
+        << "error (the count, the rate and the time left); --quiet leaves it out.\n"
+        << "Exit status: 0 success, 1 failure or a problem found, 2 usage error (diff: 0 same,\n"
+        << "1 different, 2 usage error or trouble).\n"
         << "Run '" << kProgram << " COMMAND --help' for the details of a command.\n";
 }
 
@@ -105,7 +111,7 @@ const std::vector<CommandSpec>& Commands() {
          1,
          RunList},
         {"verify",
-         "FILE.mmp... [--json]",
+         "FILE.mmp... [--json] [--quiet]",
          "check containers for damage",
          "Checks that each file is a well-formed container, that the data of every image is\n"
          "complete and that every image's checksum matches. Prints one line per problem,\n"
@@ -113,7 +119,7 @@ const std::vector<CommandSpec>& Commands() {
          "was found. With --json: {\"files\": [{\"file\", \"sound\", \"problems\": [{\"kind\",\n"
          "\"index\" (the entry, from 0; null for the file as a whole), \"offset\", \"name\",\n"
          "\"text\"}]}]}, where kind is unreadable, too-large, malformed, truncated or checksum.",
-         {kJson},
+         {kJson, kQuiet},
          1,
          SIZE_MAX,
          RunVerify},
@@ -152,23 +158,23 @@ const std::vector<CommandSpec>& Commands() {
          3,
          RunRename},
         {"copy",
-         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace] [--quiet]",
          "copy images to another container",
          "Appends byte-for-byte copies of the named images of SOURCE.mmp to DEST.mmp. An image\n"
          "whose name DEST.mmp already has is not copied unless --replace is given; such names\n"
          "are reported and the exit status is 1. When a name is not in SOURCE.mmp, nothing is\n"
          "copied.",
-         {kTo, kReplace},
+         {kTo, kReplace, kQuiet},
          2,
          SIZE_MAX,
          RunCopy},
         {"move",
-         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace] [--quiet]",
          "move images to another container",
          "Copies as 'copy' does, then deletes from SOURCE.mmp the images that arrived in\n"
          "DEST.mmp. An image that was not copied stays in SOURCE.mmp and is reported (exit\n"
          "status 1). When copying fails, nothing is deleted.",
-         {kTo, kReplace},
+         {kTo, kReplace, kQuiet},
          2,
          SIZE_MAX,
          RunMove},
@@ -205,6 +211,7 @@ const std::vector<CommandSpec>& Commands() {
          WithSourceOptions({
              {"--bits", "8|24|32", "the coding of the new images (default 8)"},
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
+             kQuietSummary,
          }),
          2, SIZE_MAX, RunAdd},
         {"extract", "SOURCE... -o DIR [--format bmp|png] [OPTION...]",
@@ -224,6 +231,7 @@ const std::vector<CommandSpec>& Commands() {
              {"--format", "bmp|png", "the format of the files written (default bmp)"},
              {"--alpha", "",
               "write a grey picture of each image's alpha channel, NAME(mask).bmp or .png"},
+             kQuietSummary,
          }),
          1, SIZE_MAX, RunExtract},
     };

@@ -6,6 +6,7 @@
 #include "cli/json_output.h"
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/progress_line.h"
 #include "mmp/verify.h"
 
 namespace texorel::cli {
@@ -77,21 +78,28 @@ int RunVerify(const ParsedArguments& arguments) {
     const bool json = arguments.Has("--json");
     nlohmann::json files = nlohmann::json::array();
     int status = kSuccess;
-    for (const std::string& operand : arguments.operands) {
+    ProgressLine progress("files", !arguments.Has("--quiet"));
+    progress.Start(arguments.operands.size());
+    for (std::size_t i = 0; i < arguments.operands.size(); ++i) {
+        const std::string& operand = arguments.operands[i];
         const std::string path = NativeArgument(operand);
         nlohmann::json problems = nlohmann::json::array();
         const bool sound = VerifyMmp(path, [&](const MmpProblem& problem) {
-            if (json)
+            if (json) {
                 problems.push_back(ProblemJson(problem));
-            else
-                std::cout << path << ": " << DescribeMmpProblem(problem, ShowName(problem.name))
-                          << '\n';
+                return;
+            }
+            progress.Clear();
+            std::cout << path << ": " << DescribeMmpProblem(problem, ShowName(problem.name))
+                      << std::endl;
         });
+        progress.Update(i + 1);
         if (!sound) status = kFailure;
         if (json)
             files.push_back(
                 {{"file", operand}, {"sound", sound}, {"problems", std::move(problems)}});
     }
+    progress.Clear();
     if (json) PrintJson({{"files", std::move(files)}});
     return status;
 }

@@ -1,7 +1,5 @@
 // add and extract: packing images into a container and unpacking them to BMP files, the way the
 // panels do it, with the questions of the run answered from the command line.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/containers.h"
 #include "cli/messages.h"
+#include "cli/progress_line.h"
 #include "fileops/alpha_mask_list.h"
 #include "imaging/decode.h"
 #include "mmp/editing.h"
@@ -46,27 +45,22 @@ std::string Shown(std::string_view path) {
     return shown;
 }
 
-// Stops at the first problem, or with --keep-going reports it and goes on; draws a progress bar
-// on standard error when that is a terminal.
+// Stops at the first problem, or with --keep-going reports it and goes on; draws a progress line
+// on standard error when that is a terminal (and --quiet is not given).
 class CliHost : public translate::OperationHost {
   public:
-    CliHost(bool keepGoing, bool packing)
-        : keepGoing_(keepGoing), packing_(packing), bar_(::isatty(STDERR_FILENO) == 1) {}
-    ~CliHost() override { ClearBar(); }
+    CliHost(bool keepGoing, bool packing, bool quiet)
+        : keepGoing_(keepGoing), packing_(packing), progress_("images", !quiet) {}
 
     bool Failed() const { return failed_; }
-    // Takes the progress bar off the terminal, so that what follows starts on a clean line.
-    void ClearBar() {
-        if (!shown_) return;
-        std::cerr << "\r\033[K" << std::flush;
-        shown_ = false;
-    }
+    // Takes the progress line off the terminal, so that what follows starts on a clean line.
+    void ClearBar() { progress_.Clear(); }
 
-    void Started(std::size_t total) override {
-        total_ = total;
-        Draw(0, total);
+    void Started(std::size_t total) override { progress_.Start(total); }
+    void Advanced(std::size_t done, std::size_t, std::size_t) override {
+        drawn_ = done;
+        progress_.Update(done);
     }
-    void Advanced(std::size_t done, std::size_t total, std::size_t) override { Draw(done, total); }
     bool CancelRequested() override { return false; }
 
     Answer Ask(const Problem& problem) override {
@@ -112,7 +106,7 @@ class CliHost : public translate::OperationHost {
                                                 "; nothing was added)");
                 break;
         }
-        Draw(drawn_, total_);
+        progress_.Update(drawn_);
     }
 
     // The reason the translation found; words of the likely cause when it found none.
@@ -127,21 +121,10 @@ class CliHost : public translate::OperationHost {
         return "the container refused the image";
     }
 
-    void Draw(std::size_t done, std::size_t total) {
-        drawn_ = done;
-        if (!bar_ || total == 0) return;
-        constexpr std::size_t kWidth = 40;
-        const std::size_t filled = done * kWidth / total;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-                  << done << " of " << total << ' ' << std::flush;
-        shown_ = true;
-    }
     bool keepGoing_;
     bool packing_;
-    bool bar_;
-    bool shown_ = false;
+    ProgressLine progress_;
     bool failed_ = false;
-    std::size_t total_ = 0;
     std::size_t drawn_ = 0;
 };
 
@@ -281,12 +264,13 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
     return common;
 }
 
-int Finish(const translate::TranslateResult& result, CliHost& host, bool packing) {
+int Finish(const translate::TranslateResult& result, CliHost& host, bool packing, bool quiet) {
     host.ClearBar();
     if (result.aborted) return kFailure;
-    std::cout << result.written << " of " << result.total
-              << (packing ? " images packed, " : " images unpacked, ") << result.renamed
-              << " images renamed\n";
+    if (!quiet)
+        std::cout << result.written << " of " << result.total
+                  << (packing ? " images packed, " : " images unpacked, ") << result.renamed
+                  << " images renamed\n";
     return host.Failed() ? kFailure : kSuccess;
 }
 
@@ -313,9 +297,10 @@ int RunAdd(const ParsedArguments& arguments) {
     common->request.target = target + "::";
     common->request.targetBits = bits;
     common->request.masks = &common->masks;
-    CliHost host(common->keepGoing, true);
+    const bool quiet = arguments.Has("--quiet");
+    CliHost host(common->keepGoing, true, quiet);
     const translate::TranslateResult result = translate::TranslateImages(common->request, host);
-    return Finish(result, host, true);
+    return Finish(result, host, true, quiet);
 }
 
 int RunExtract(const ParsedArguments& arguments) {
@@ -334,9 +319,10 @@ int RunExtract(const ParsedArguments& arguments) {
     common->request.target = places::WithTrailingSeparator(directory);
     common->request.masks = &common->masks;
     if (format == "png") common->request.unpackFormat = translate::UnpackFormat::Png;
-    CliHost host(common->keepGoing, false);
+    const bool quiet = arguments.Has("--quiet");
+    CliHost host(common->keepGoing, false, quiet);
     const translate::TranslateResult result = translate::TranslateImages(common->request, host);
-    return Finish(result, host, false);
+    return Finish(result, host, false, quiet);
 }
 
 }  // namespace texorel::cli
