@@ -1,5 +1,6 @@
 #include "cli/names.h"
 
+#include "places/bit_depth.h"
 #include "platform/codepage.h"
 
 namespace texorel::cli {
@@ -32,16 +33,8 @@ std::string QuotedName(std::string_view stored) {
 }
 
 std::string_view KindName(std::uint32_t kind) {
-    switch (kind) {
-        case 1:
-            return "8bit";
-        case 4:
-            return "24bit";
-        case 5:
-            return "32bit";
-        default:
-            return "unknown";  // the reader accepts no other kind
-    }
+    const std::string_view suffix = places::KindSuffix(kind);  // ".8bit"
+    return suffix.empty() ? "unknown" : suffix.substr(1);      // the reader accepts no other kind
 }
 
 }  // namespace texorel::cli

@@ -1,13 +1,6 @@
 // The progress line: drawn on a terminal, never into a file or pipe; --quiet silences it and
 // the summary line.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
 
 #include "cli_runner.h"
 #include "mmp/bmp_writer.h"
@@ -15,43 +8,6 @@
 
 namespace texorel::test {
 namespace {
-
-// Runs the command line with standard output and standard error on a new terminal; what the
-// terminal received (its line discipline turns "\n" into "\r\n").
-std::string RunOnTerminal(const std::vector<std::string>& arguments, int& status) {
-    std::vector<std::string> words{TEXOREL_CLI_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    if (child < 0) return "forkpty failed";
-    if (child == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string received;
-    const auto deadline = std::chrono::steady_clock::now() + kCliTimeLimit;
-    for (;;) {
-        pollfd ready{master, POLLIN, 0};
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            break;
-        }
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the child has closed the terminal
-        received.append(buffer, static_cast<std::size_t>(n));
-    }
-    int wait = 0;
-    waitpid(child, &wait, 0);
-    ::close(master);
-    status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    return received;
-}
 
 class CliProgress : public ::testing::Test {
   protected:
@@ -95,9 +51,9 @@ TEST_F(CliProgress, QuietLeavesOutTheSummary) {
 }
 
 TEST_F(CliProgress, OnATerminalTheLineIsRedrawnInPlaceAndClearedBeforeTheSummary) {
-    int status = -1;
-    const std::string shown = RunOnTerminal(Add(), status);
-    EXPECT_EQ(status, 0) << shown;
+    const CliRun add = RunCliOnTerminal(Add());
+    const std::string& shown = add.out;
+    EXPECT_EQ(add.status, 0) << shown;
     const std::size_t progress = shown.find("\r3 of 3 images, ");
     ASSERT_NE(progress, std::string::npos) << shown;
     EXPECT_NE(shown.find(" images/s", progress), std::string::npos) << shown;
@@ -105,13 +61,13 @@ TEST_F(CliProgress, OnATerminalTheLineIsRedrawnInPlaceAndClearedBeforeTheSummary
     EXPECT_NE(summary, std::string::npos) << shown;
     EXPECT_GT(summary, progress);
 
-    const std::string quiet = RunOnTerminal({"verify", mmp, other, "--quiet"}, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(quiet, "");
-    const std::string verify = RunOnTerminal({"verify", mmp, other}, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(verify.find("\r2 of 2 files, "), std::string::npos) << verify;
-    EXPECT_TRUE(verify.ends_with("\r\033[K")) << verify;
+    const CliRun quiet = RunCliOnTerminal({"verify", mmp, other, "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    const CliRun verify = RunCliOnTerminal({"verify", mmp, other});
+    EXPECT_EQ(verify.status, 0);
+    EXPECT_NE(verify.out.find("\r2 of 2 files, "), std::string::npos) << verify.out;
+    EXPECT_TRUE(verify.out.ends_with("\r\033[K")) << verify.out;
 }
 
 }  // namespace
