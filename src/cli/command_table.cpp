@@ -117,8 +117,9 @@ const std::vector<CommandSpec>& Commands() {
          "complete and that every image's checksum matches. Prints one line per problem,\n"
          "\"FILE: problem\", and nothing for a sound file; the exit status is 1 when a problem\n"
          "was found. With --json: {\"files\": [{\"file\", \"sound\", \"problems\": [{\"kind\",\n"
-         "\"index\" (the entry, from 0; null for the file as a whole), \"offset\", \"name\",\n"
-         "\"text\"}]}]}, where kind is unreadable, too-large, malformed, truncated or checksum.",
+         "\"index\" (the entry, from 0; null for the file as a whole), \"offset\" and \"name\"\n"
+         "(of the entry), \"text\"}]}]}, where kind is unreadable, too-large, malformed,\n"
+         "truncated or checksum.",
          {kJson, kQuiet},
          1,
          SIZE_MAX,

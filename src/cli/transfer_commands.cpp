@@ -63,8 +63,8 @@ int Transfer(const ParsedArguments& arguments, bool move) {
 
     // The engine copies all the images in one step and tells no progress of its own.
     ProgressLine progress("images", !arguments.Has("--quiet"));
-    progress.Show((move ? "moving " : "copying ") + std::to_string(names->size()) + " images to " +
-                  destination + " ...");
+    // Short, so that it fits on one line of the terminal and \r redraws it in place.
+    progress.Show((move ? "moving " : "copying ") + std::to_string(names->size()) + " images ...");
     const int code = CopyMmpImages(source, destination, *names, replace);
     progress.Clear();
     if (code != 0) {
@@ -102,8 +102,7 @@ int Transfer(const ParsedArguments& arguments, bool move) {
         }
     }
     if (!move || arrived.empty()) return status;
-    progress.Show("deleting " + std::to_string(arrived.size()) + " moved images from " + source +
-                  " ...");
+    progress.Show("deleting " + std::to_string(arrived.size()) + " moved images ...");
     const int deleted = DeleteMmpImages(source, arrived);
     progress.Clear();
     if (deleted != 0) {

@@ -68,6 +68,12 @@ TEST_F(CliProgress, OnATerminalTheLineIsRedrawnInPlaceAndClearedBeforeTheSummary
     EXPECT_EQ(verify.status, 0);
     EXPECT_NE(verify.out.find("\r2 of 2 files, "), std::string::npos) << verify.out;
     EXPECT_TRUE(verify.out.ends_with("\r\033[K")) << verify.out;
+    // copy and move tell what they do, as the engine tells no progress of a copy.
+    const CliRun move = RunCliOnTerminal({"move", mmp, "a", "b", "--to", other});
+    EXPECT_EQ(move.status, 0) << move.out;
+    EXPECT_NE(move.out.find("\rmoving 2 images ..."), std::string::npos) << move.out;
+    EXPECT_NE(move.out.find("\rdeleting 2 moved images ..."), std::string::npos) << move.out;
+    EXPECT_TRUE(move.out.ends_with("\r\033[K")) << move.out;
 }
 
 }  // namespace
