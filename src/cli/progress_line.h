@@ -19,8 +19,6 @@ class ProgressLine {
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    bool Drawn() const { return enabled_; }
-
     void Start(std::size_t total);
     // `done` of the total are finished. Redrawn at most ten times a second, and for the last.
     void Update(std::size_t done);
@@ -30,11 +28,11 @@ class ProgressLine {
     // Update draws it again.
     void Clear();
 
+  private:
     // "12 of 340 images, 56.3 images/s, 0:06 left": what the line says after `elapsed`.
     static std::string Text(std::size_t done, std::size_t total, std::string_view unit,
                             std::chrono::duration<double> elapsed);
 
-  private:
     void Draw(const std::string& text);
 
     std::string unit_;
