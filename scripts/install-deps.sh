@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
-          qt6-base-dev qt6-image-formats-plugins libqt6svg6 libtiff-dev "$@")
+          qt6-base-dev qt6-image-formats-plugins libqt6svg6 libtiff-dev nlohmann-json3-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

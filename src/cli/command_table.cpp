@@ -13,6 +13,11 @@ namespace texorel::cli {
 namespace {
 
 constexpr OptionSpec kReplace{"--replace", "", "replace images of the same name in DEST.mmp"};
+constexpr OptionSpec kJson{"--json", "",
+                           "print one JSON document instead of lines (names in UTF-8)"};
+constexpr OptionSpec kQuiet{"--quiet", "", "draw no progress line on a terminal"};
+constexpr OptionSpec kQuietSummary{"--quiet", "",
+                                   "print no summary line and draw no progress line"};
 constexpr OptionSpec kTo{"--to", "DEST.mmp",
                          "the container that receives the images (it must exist)", true};
 
@@ -58,7 +63,10 @@ void PrintOverallHelp(std::ostream& out) {
     }
     out << "\nImage names are given and shown in UTF-8; the files store them in Windows-1251.\n"
         << "Put -- before image names that begin with '-'.\n"
-        << "Exit status: 0 success, 1 failure or a problem found, 2 usage error.\n"
+        << "On a terminal, add, extract, copy, move and verify draw a progress line on standard\n"
+        << "error (the count, the rate and the time left); --quiet leaves it out.\n"
+        << "Exit status: 0 success, 1 failure or a problem found, 2 usage error (diff: 0 same,\n"
+        << "1 different, 2 usage error or trouble).\n"
         << "Run '" << kProgram << " COMMAND --help' for the details of a command.\n";
 }
 
@@ -91,26 +99,47 @@ const std::vector<CommandSpec>& Commands() {
          1,
          RunCreate},
         {"list",
-         "FILE.mmp",
+         "FILE.mmp [--json]",
          "list the images of a container",
          "Prints one line per image, in file order: its name, a tab, its coding (8bit, 24bit or\n"
          "32bit), a tab, its width, a tab, its height. Control characters in names are shown as\n"
-         "\\xNN.",
-         {},
+         "\\xNN. With --json: {\"file\", \"images\": [{\"index\" (from 0), \"name\", \"kind\",\n"
+         "\"width\", \"height\", \"checksum\" (as stored), \"offset\", \"bytes\" (the entry's\n"
+         "length in the file)}]}.",
+         {kJson},
          1,
          1,
          RunList},
         {"verify",
-         "FILE.mmp...",
+         "FILE.mmp... [--json] [--quiet]",
          "check containers for damage",
          "Checks that each file is a well-formed container, that the data of every image is\n"
          "complete and that every image's checksum matches. Prints one line per problem,\n"
          "\"FILE: problem\", and nothing for a sound file; the exit status is 1 when a problem\n"
-         "was found.",
-         {},
+         "was found. With --json: {\"files\": [{\"file\", \"sound\", \"problems\": [{\"kind\",\n"
+         "\"index\" (the entry, from 0; null for the file as a whole), \"offset\" and \"name\"\n"
+         "(of the entry), \"text\"}]}]}, where kind is unreadable, too-large, malformed,\n"
+         "truncated or checksum.",
+         {kJson, kQuiet},
          1,
          SIZE_MAX,
          RunVerify},
+        {"diff",
+         "A.mmp B.mmp [--json]",
+         "compare the images of two containers",
+         "Prints one line for each image only in A.mmp (\"only in A.mmp: NAME\"), each image only\n"
+         "in B.mmp (\"only in B.mmp: NAME\"), and each image in both that differs in kind, size\n"
+         "or pixels (\"different: NAME: kind 8bit / 24bit, size 2x2 / 4x4\" or \"different:\n"
+         "NAME: pixels\"). Images are matched by name, whatever their order; the pixel data (and\n"
+         "palette) is compared by the stored checksums first, then byte for byte. The exit\n"
+         "status is 0 when the two hold the same images, 1 when they differ, and 2 on a usage\n"
+         "error or a file that cannot be read. With --json: {\"a\", \"b\", \"same\", \"onlyInA\",\n"
+         "\"onlyInB\": [{\"index\", \"name\", \"kind\", \"width\", \"height\", \"checksum\"}],\n"
+         "\"different\": [{\"name\", \"differences\" (kind, size, pixels), \"a\", \"b\"}]}.",
+         {kJson},
+         2,
+         2,
+         RunDiff},
         {"delete",
          "FILE.mmp NAME...",
          "delete images",
@@ -130,36 +159,39 @@ const std::vector<CommandSpec>& Commands() {
          3,
          RunRename},
         {"copy",
-         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace] [--quiet]",
          "copy images to another container",
          "Appends byte-for-byte copies of the named images of SOURCE.mmp to DEST.mmp. An image\n"
          "whose name DEST.mmp already has is not copied unless --replace is given; such names\n"
          "are reported and the exit status is 1. When a name is not in SOURCE.mmp, nothing is\n"
          "copied.",
-         {kTo, kReplace},
+         {kTo, kReplace, kQuiet},
          2,
          SIZE_MAX,
          RunCopy},
         {"move",
-         "SOURCE.mmp NAME... --to DEST.mmp [--replace]",
+         "SOURCE.mmp NAME... --to DEST.mmp [--replace] [--quiet]",
          "move images to another container",
          "Copies as 'copy' does, then deletes from SOURCE.mmp the images that arrived in\n"
          "DEST.mmp. An image that was not copied stays in SOURCE.mmp and is reported (exit\n"
          "status 1). When copying fails, nothing is deleted.",
-         {kTo, kReplace},
+         {kTo, kReplace, kQuiet},
          2,
          SIZE_MAX,
          RunMove},
         {"info",
-         "OBJECT...",
+         "OBJECT... [--json]",
          "describe images",
          "Prints one line per object: the object as given, a tab, its width, a tab, its height,\n"
          "a tab, its pixel-format code (0x and hexadecimal digits), a tab, its image count. An\n"
          "object is an image file, FILE.mmp::NAME for an image of a container (FILE.mmp:: for\n"
          "its first image), or a frame of a multi-frame file: FILE::Time0000000003 (also\n"
          "Resolution and Page, with the frame number in 10 digits). An object that cannot be\n"
-         "described is reported on standard error and makes the exit status 1.",
-         {},
+         "described is reported on standard error and makes the exit status 1. With --json:\n"
+         "{\"objects\": [{\"object\", \"width\", \"height\", \"pixelFormat\", \"count\"}]} for "
+         "the\n"
+         "objects described.",
+         {kJson},
          1,
          SIZE_MAX,
          RunInfo},
@@ -168,31 +200,39 @@ const std::vector<CommandSpec>& Commands() {
          "not exist) in 8-bit palette, 24-bit or 32-bit coding. A SOURCE is an image file, a\n"
          "folder (walked with all its subfolders, taking the image files), an MMP file (all its\n"
          "images; FILE.mmp:: too), a multi-frame file (all its frames along --frames), an image\n"
-         "FILE.mmp::NAME, or a frame FILE::Time0000000003. An image is named after its file\n"
-         "(without extension), its name in its container (_ for an empty name), or its file and\n"
-         "frame (FILE_Time0000000003); a name the container already has, in any letter case,\n"
-         "gets (1), (2) ... after it. The count of images packed and renamed is printed at the\n"
-         "end. A source that cannot be read or decoded (a damaged or locked container, a FIFO\n"
-         "or device, a broken link) is reported by name and reason and stops the run (exit\n"
-         "status 1); with --keep-going it is reported and the run goes on (exit status 1 at\n"
-         "the end).",
+         "FILE.mmp::NAME, or a frame FILE::Time0000000003; a SOURCE of - reads the sources from\n"
+         "standard input, one a line (find ... | texorel-cli add FILE.mmp -). An image is named\n"
+         "after its file (without extension), its name in its container (_ for an empty name),\n"
+         "or its file and frame (FILE_Time0000000003); a name the container already has, in any\n"
+         "letter case, gets (1), (2) ... after it. The count of images packed and renamed is\n"
+         "printed at the end. A source that cannot be read or decoded (a damaged or locked\n"
+         "container, a FIFO or device, a broken link) is reported by name and reason and stops\n"
+         "the run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
+         "status 1 at the end).",
          WithSourceOptions({
              {"--bits", "8|24|32", "the coding of the new images (default 8)"},
              {"--alpha", "", "pack a grey picture of each image's alpha channel, named NAME(mask)"},
+             kQuietSummary,
          }),
          2, SIZE_MAX, RunAdd},
-        {"extract", "SOURCE... -o DIR [OPTION...]", "unpack images to BMP files",
-         "Decodes every image a SOURCE stands for (as for 'add') and writes it to the folder DIR\n"
-         "as NAME.bmp, replacing a file of that name. Characters of image names that cannot\n"
-         "stand in a file name (/, \\, :, NUL) become _, \".\" and \"..\" get a _ after them\n"
-         "and an empty name becomes _, so every file lands in DIR; names that only this makes\n"
-         "equal get (1), (2) ... after them, and a name too long for a file name is reported.\n"
-         "A source that cannot be read or decoded is reported by name and reason and stops the\n"
-         "run (exit status 1); with --keep-going it is reported and the run goes on (exit\n"
-         "status 1 at the end).",
+        {"extract", "SOURCE... -o DIR [--format bmp|png] [OPTION...]",
+         "unpack images to BMP or PNG files",
+         "Decodes every image a SOURCE stands for (as for 'add'; a SOURCE of - reads the sources\n"
+         "from standard input, one a line) and writes it to the folder DIR as NAME.bmp, or\n"
+         "NAME.png with --format png, replacing a file of that name. A 32-bit image keeps its\n"
+         "alpha channel in the file: a 32-bit BMP, or a PNG with an alpha channel. Characters\n"
+         "of image names that cannot stand in a file name (/, \\, :, NUL) become _, \".\" and\n"
+         "\"..\" get a _ after them and an empty name becomes _, so every file lands in DIR;\n"
+         "names that only this makes equal get (1), (2) ... after them, and a name too long for\n"
+         "a file name is reported. A source that cannot be read or decoded is reported by name\n"
+         "and reason and stops the run (exit status 1); with --keep-going it is reported and the\n"
+         "run goes on (exit status 1 at the end).",
          WithSourceOptions({
-             {"-o", "DIR", "the folder the BMP files are written to (it must exist)", true},
-             {"--alpha", "", "write a grey picture of each image's alpha channel, NAME(mask).bmp"},
+             {"-o", "DIR", "the folder the files are written to (it must exist)", true},
+             {"--format", "bmp|png", "the format of the files written (default bmp)"},
+             {"--alpha", "",
+              "write a grey picture of each image's alpha channel, NAME(mask).bmp or .png"},
+             kQuietSummary,
          }),
          1, SIZE_MAX, RunExtract},
     };

@@ -11,6 +11,7 @@ namespace texorel::cli {
 int RunCreate(const ParsedArguments& arguments);
 int RunList(const ParsedArguments& arguments);
 int RunVerify(const ParsedArguments& arguments);
+int RunDiff(const ParsedArguments& arguments);
 int RunDelete(const ParsedArguments& arguments);
 int RunRename(const ParsedArguments& arguments);
 int RunCopy(const ParsedArguments& arguments);

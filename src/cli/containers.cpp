@@ -6,6 +6,7 @@
 #include "cli/names.h"
 #include "mmp/paths.h"
 #include "mmp/reader.h"
+#include "mmp/walker.h"
 #include "platform/drive_map.h"
 #include "platform/failure_reason.h"
 #include "platform/file.h"
@@ -37,6 +38,24 @@ std::optional<MmpDirectory> ReadContainer(std::string_view path, std::string_vie
     // tells why, and where.
     ReportFailure(path, WhyContainerUnreadable(path, false));
     return std::nullopt;
+}
+
+std::optional<std::vector<std::uint32_t>> ReadChecksums(std::string_view path) {
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
+    const std::optional<std::uint64_t> size = file ? file->Size() : std::nullopt;
+    if (!size) {
+        ReportFailure(path, WhyCannotOpen(path, false));
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> checksums;
+    const MmpWalkResult walk = WalkMmp(
+        *file, *size, false, [&](const MmpWalkEntry& item) { checksums.push_back(item.checksum); });
+    if (!walk.ok()) {
+        ReportFailure(path, "not a well-formed MMP container: " + DescribeMmpFault(walk));
+        return std::nullopt;
+    }
+    return checksums;
 }
 
 std::optional<std::vector<std::string>> EncodeNames(std::string_view path,

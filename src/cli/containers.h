@@ -3,6 +3,7 @@
 // what went wrong itself ("FILE: ...") and tells the caller only whether to go on.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ bool RequireMmpPath(std::string_view path);
 // The directory of a container, or nothing after a message naming the file and the fault.
 // `missingHint` is added to the message when the file does not exist.
 std::optional<MmpDirectory> ReadContainer(std::string_view path, std::string_view missingHint = {});
+
+// The checksum every entry stores, in file order (the directory does not hold them); nothing
+// after a message when the file cannot be read or walked.
+std::optional<std::vector<std::uint32_t>> ReadChecksums(std::string_view path);
 
 // The names in Windows-1251, each once, in the order given; nothing after a message (reported for
 // `path`) for every name that cannot be stored.

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/containers.h"
+#include "cli/json_output.h"
 #include "cli/messages.h"
 #include "imaging/image_info.h"
 #include "mmp/paths.h"
@@ -52,6 +53,8 @@ std::string WhyNoInfo(std::string_view object) {
 }  // namespace
 
 int RunInfo(const ParsedArguments& arguments) {
+    const bool json = arguments.Has("--json");
+    nlohmann::json objects = nlohmann::json::array();
     int status = kSuccess;
     for (const std::string& object : arguments.operands) {
         const std::string path = NativeArgument(object);
@@ -63,9 +66,18 @@ int RunInfo(const ParsedArguments& arguments) {
         }
         // A bottom-up file stores its height negative: the image's size is shown, as in the
         // panels, in 64 bits so that every 32-bit value has its absolute value.
-        std::cout << object << '\t' << std::llabs(info.width) << '\t' << std::llabs(info.height)
-                  << '\t' << Hex(info.pixelFormat) << '\t' << info.count << '\n';
+        const long long width = std::llabs(info.width), height = std::llabs(info.height);
+        if (json)
+            objects.push_back({{"object", object},
+                               {"width", width},
+                               {"height", height},
+                               {"pixelFormat", Hex(info.pixelFormat)},
+                               {"count", info.count}});
+        else
+            std::cout << object << '\t' << width << '\t' << height << '\t' << Hex(info.pixelFormat)
+                      << '\t' << info.count << '\n';
     }
+    if (json) PrintJson({{"objects", std::move(objects)}});
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/names.h"
 
+#include "places/bit_depth.h"
 #include "platform/codepage.h"
 
 namespace texorel::cli {
@@ -29,6 +30,11 @@ std::string QuotedName(std::string_view stored) {
     quoted += ShowName(stored);
     quoted += '"';
     return quoted;
+}
+
+std::string_view KindName(std::uint32_t kind) {
+    const std::string_view suffix = places::KindSuffix(kind);  // ".8bit"
+    return suffix.empty() ? "unknown" : suffix.substr(1);      // the reader accepts no other kind
 }
 
 }  // namespace texorel::cli

@@ -1,6 +1,7 @@
 // Image names: UTF-8 on the command line and in the output, Windows-1251 bytes in the file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,8 @@ std::string ShowName(std::string_view stored);
 
 // ShowName in double quotes, for messages.
 std::string QuotedName(std::string_view stored);
+
+// The name of an image's coding kind in the output: 8bit, 24bit or 32bit.
+std::string_view KindName(std::uint32_t kind);
 
 }  // namespace texorel::cli

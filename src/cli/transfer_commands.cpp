@@ -5,6 +5,7 @@
 #include "cli/containers.h"
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/progress_line.h"
 #include "mmp/editing.h"
 #include "mmp/reader.h"
 #include "platform/file.h"
@@ -60,7 +61,12 @@ int Transfer(const ParsedArguments& arguments, bool move) {
     if (!RequireNames(source, *from, *names, nothingDone)) return kFailure;
     if (!RequireComplete(source, *from, *names, nothingDone)) return kFailure;
 
+    // The engine copies all the images in one step and tells no progress of its own.
+    ProgressLine progress("images", !arguments.Has("--quiet"));
+    // Short, so that it fits on one line of the terminal and \r redraws it in place.
+    progress.Show((move ? "moving " : "copying ") + std::to_string(names->size()) + " images ...");
     const int code = CopyMmpImages(source, destination, *names, replace);
+    progress.Clear();
     if (code != 0) {
         std::string text = CopyFailure(code, source, destination);
         if (move) text += "; nothing was deleted from " + source;
@@ -96,7 +102,9 @@ int Transfer(const ParsedArguments& arguments, bool move) {
         }
     }
     if (!move || arrived.empty()) return status;
+    progress.Show("deleting " + std::to_string(arrived.size()) + " moved images ...");
     const int deleted = DeleteMmpImages(source, arrived);
+    progress.Clear();
     if (deleted != 0) {
         ReportFailure(source,
                       "the images were copied to " + destination +

@@ -1,7 +1,6 @@
 // add and extract: packing images into a container and unpacking them to BMP files, the way the
 // panels do it, with the questions of the run answered from the command line.
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/containers.h"
 #include "cli/messages.h"
+#include "cli/progress_line.h"
 #include "fileops/alpha_mask_list.h"
 #include "imaging/decode.h"
 #include "mmp/editing.h"
@@ -45,27 +45,22 @@ std::string Shown(std::string_view path) {
     return shown;
 }
 
-// Stops at the first problem, or with --keep-going reports it and goes on; draws a progress bar
-// on standard error when that is a terminal.
+// Stops at the first problem, or with --keep-going reports it and goes on; draws a progress line
+// on standard error when that is a terminal (and --quiet is not given).
 class CliHost : public translate::OperationHost {
   public:
-    CliHost(bool keepGoing, bool packing)
-        : keepGoing_(keepGoing), packing_(packing), bar_(::isatty(STDERR_FILENO) == 1) {}
-    ~CliHost() override { ClearBar(); }
+    CliHost(bool keepGoing, bool packing, bool quiet)
+        : keepGoing_(keepGoing), packing_(packing), progress_("images", !quiet) {}
 
     bool Failed() const { return failed_; }
-    // Takes the progress bar off the terminal, so that what follows starts on a clean line.
-    void ClearBar() {
-        if (!shown_) return;
-        std::cerr << "\r\033[K" << std::flush;
-        shown_ = false;
-    }
+    // Takes the progress line off the terminal, so that what follows starts on a clean line.
+    void ClearBar() { progress_.Clear(); }
 
-    void Started(std::size_t total) override {
-        total_ = total;
-        Draw(0, total);
+    void Started(std::size_t total) override { progress_.Start(total); }
+    void Advanced(std::size_t done, std::size_t, std::size_t) override {
+        drawn_ = done;
+        progress_.Update(done);
     }
-    void Advanced(std::size_t done, std::size_t total, std::size_t) override { Draw(done, total); }
     bool CancelRequested() override { return false; }
 
     Answer Ask(const Problem& problem) override {
@@ -102,7 +97,7 @@ class CliHost : public translate::OperationHost {
                 ReportFailure(problem.path,
                               "The file " + problem.target +
                                   " not created (the name is too long for a file name: at most "
-                                  "255 bytes with .bmp)");
+                                  "255 bytes with the extension)");
                 break;
             case ProblemKind::TargetUnreadable:
                 ReportFailure(problem.path, "File access denied ! (the container cannot be read: " +
@@ -111,7 +106,7 @@ class CliHost : public translate::OperationHost {
                                                 "; nothing was added)");
                 break;
         }
-        Draw(drawn_, total_);
+        progress_.Update(drawn_);
     }
 
     // The reason the translation found; words of the likely cause when it found none.
@@ -126,21 +121,10 @@ class CliHost : public translate::OperationHost {
         return "the container refused the image";
     }
 
-    void Draw(std::size_t done, std::size_t total) {
-        drawn_ = done;
-        if (!bar_ || total == 0) return;
-        constexpr std::size_t kWidth = 40;
-        const std::size_t filled = done * kWidth / total;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-                  << done << " of " << total << ' ' << std::flush;
-        shown_ = true;
-    }
     bool keepGoing_;
     bool packing_;
-    bool bar_;
-    bool shown_ = false;
+    ProgressLine progress_;
     bool failed_ = false;
-    std::size_t total_ = 0;
     std::size_t drawn_ = 0;
 };
 
@@ -168,6 +152,48 @@ std::string SourcePath(std::string_view argument) {
     return path;
 }
 
+// The longest line of standard input taken as a path (PATH_MAX on Linux).
+constexpr std::size_t kMaxPathLine = 4096;
+
+// The sources with "-" replaced by the lines of standard input, one source a line (empty lines
+// are passed over); nothing after a message when "-" is given twice or a line is longer than a
+// path can be.
+std::optional<std::vector<std::string>> WithSourcesFromInput(std::string_view command,
+                                                             const std::vector<std::string>& given,
+                                                             int& status) {
+    if (std::count(given.begin(), given.end(), "-") > 1) {
+        status = ReportUsageError(command, "- (the sources on standard input) is given twice");
+        return std::nullopt;
+    }
+    std::vector<std::string> sources;
+    for (const std::string& source : given) {
+        if (source != "-") {
+            sources.push_back(source);
+            continue;
+        }
+        std::string line;
+        bool tooLong = false;
+        for (int c; !tooLong && (c = std::cin.get()) != std::char_traits<char>::eof();) {
+            if (c == '\n') {
+                if (!line.empty()) sources.push_back(std::move(line));
+                line.clear();
+            } else if (line.size() == kMaxPathLine) {
+                tooLong = true;  // stops at once: the input may never end (/dev/zero)
+            } else {
+                line.push_back(static_cast<char>(c));
+            }
+        }
+        if (!line.empty() && !tooLong) sources.push_back(std::move(line));
+        if (tooLong) {
+            ReportError("a line of standard input is longer than a path can be (" +
+                        std::to_string(kMaxPathLine) + " bytes); nothing was done");
+            status = kFailure;
+            return std::nullopt;
+        }
+    }
+    return sources;
+}
+
 struct Common {
     translate::TranslateRequest request;
     fileops::AlphaMaskList masks;
@@ -176,7 +202,7 @@ struct Common {
 
 // Nothing after a message; `status` tells which exit status the message stands for.
 std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments& arguments,
-                                 std::vector<std::string> sources, int& status) {
+                                 const std::vector<std::string>& given, int& status) {
     status = kUsage;
     Common common;
     common.keepGoing = arguments.Has("--keep-going");
@@ -213,11 +239,14 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
         }
         common.masks.Assign(Absolute(mask.substr(0, equals)), Absolute(mask.substr(equals + 1)));
     }
+    const std::optional<std::vector<std::string>> sources =
+        WithSourcesFromInput(command, given, status);
+    if (!sources) return std::nullopt;
     // A source that vanished while marked in a panel is passed over; on the command line a
     // source that does not exist is a mistake, and nothing is done.
     // A link that leads nowhere is listed like a file, but stands for no image.
     bool allExist = true;
-    for (const std::string& source : sources) {
+    for (const std::string& source : *sources) {
         const std::string& absolute = common.request.sources.emplace_back(SourcePath(source));
         if (!places::ObjectExists(absolute)) {
             ReportFailure(Shown(source), "no such file, folder or image; nothing was done");
@@ -235,12 +264,13 @@ std::optional<Common> ReadCommon(std::string_view command, const ParsedArguments
     return common;
 }
 
-int Finish(const translate::TranslateResult& result, CliHost& host, bool packing) {
+int Finish(const translate::TranslateResult& result, CliHost& host, bool packing, bool quiet) {
     host.ClearBar();
     if (result.aborted) return kFailure;
-    std::cout << result.written << " of " << result.total
-              << (packing ? " images packed, " : " images unpacked, ") << result.renamed
-              << " images renamed\n";
+    if (!quiet)
+        std::cout << result.written << " of " << result.total
+                  << (packing ? " images packed, " : " images unpacked, ") << result.renamed
+                  << " images renamed\n";
     return host.Failed() ? kFailure : kSuccess;
 }
 
@@ -267,13 +297,17 @@ int RunAdd(const ParsedArguments& arguments) {
     common->request.target = target + "::";
     common->request.targetBits = bits;
     common->request.masks = &common->masks;
-    CliHost host(common->keepGoing, true);
+    const bool quiet = arguments.Has("--quiet");
+    CliHost host(common->keepGoing, true, quiet);
     const translate::TranslateResult result = translate::TranslateImages(common->request, host);
-    return Finish(result, host, true);
+    return Finish(result, host, true, quiet);
 }
 
 int RunExtract(const ParsedArguments& arguments) {
     const std::string directory = NativeArgument(*arguments.Value("-o"));
+    const std::string format = arguments.Value("--format").value_or("bmp");
+    if (format != "bmp" && format != "png")
+        return ReportUsageError("extract", "--format takes bmp or png");
     int status = kUsage;
     std::optional<Common> common = ReadCommon("extract", arguments, arguments.operands, status);
     if (!common) return status;
@@ -284,9 +318,11 @@ int RunExtract(const ParsedArguments& arguments) {
     }
     common->request.target = places::WithTrailingSeparator(directory);
     common->request.masks = &common->masks;
-    CliHost host(common->keepGoing, false);
+    if (format == "png") common->request.unpackFormat = translate::UnpackFormat::Png;
+    const bool quiet = arguments.Has("--quiet");
+    CliHost host(common->keepGoing, false, quiet);
     const translate::TranslateResult result = translate::TranslateImages(common->request, host);
-    return Finish(result, host, false);
+    return Finish(result, host, false, quiet);
 }
 
 }  // namespace texorel::cli

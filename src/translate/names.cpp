@@ -31,12 +31,12 @@ std::string SafeFileStem(std::string_view name) {
     return safe;
 }
 
-std::string SafeBmpFileName(std::string_view name) {
-    return SafeFileStem(name) + ".bmp";
+std::string SafeBmpFileName(std::string_view name, std::string_view extension) {
+    return SafeFileStem(name) + std::string(extension);
 }
 
-std::optional<std::string> BmpFileName(std::string_view name) {
-    std::string safe = SafeBmpFileName(name);
+std::optional<std::string> BmpFileName(std::string_view name, std::string_view extension) {
+    std::string safe = SafeBmpFileName(name, extension);
     if (safe.size() > kMaxFileNameBytes) return std::nullopt;
     return safe;
 }

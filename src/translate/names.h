@@ -30,10 +30,11 @@ std::string NumberedName(std::string_view given,
 std::string SafeFileStem(std::string_view name);
 
 // The file name (without directory) an unpacked image is written under: SafeFileStem, then
-// ".bmp". Nothing when the result is longer than a file name may be (kMaxFileNameBytes).
-std::optional<std::string> BmpFileName(std::string_view name);
+// `extension` (".bmp", or ".png" when unpacking to PNG). Nothing when the result is longer than
+// a file name may be (kMaxFileNameBytes).
+std::optional<std::string> BmpFileName(std::string_view name, std::string_view extension = ".bmp");
 // The same file name whatever its length.
-std::string SafeBmpFileName(std::string_view name);
+std::string SafeBmpFileName(std::string_view name, std::string_view extension = ".bmp");
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
 // The file stems of one unpacking run. Two images of the same name are one file (the later

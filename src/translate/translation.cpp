@@ -7,6 +7,7 @@
 
 #include "fileops/alpha_mask_list.h"
 #include "imaging/image_info.h"
+#include "imaging/png_writer.h"
 #include "mmp/bmp_writer.h"
 #include "mmp/editing.h"
 #include "mmp/paths.h"
@@ -229,7 +230,7 @@ class Run {
     // An MMP image unpacked as it is (no alpha picture, no mask) goes from its stored bytes to
     // the BMP file without the decoded buffer: the same file, in a fraction of the time.
     bool UnpacksStoredPixels(const std::string& source) const {
-        return !packing_ && !request_.extractAlpha && places::HasInnerPart(source) &&
+        return !packing_ && !Png() && !request_.extractAlpha && places::HasInnerPart(source) &&
                places::NamesMmpObject(source) && IsMmpPath(places::ContainerPart(source)) &&
                (!request_.masks || request_.masks->Find(source).empty());
     }
@@ -259,8 +260,9 @@ class Run {
         if (const std::optional<Step> step = Settled(source, decode)) return *step;
         const std::string name = OutputName(source, suffix_);
         if (packing_) return Pack(source, *image, name);
-        return Unpack(source, name,
-                      [&](const std::string& path) { return WriteBmp(*image, path); });
+        return Unpack(source, name, [&](const std::string& path) {
+            return Png() ? WritePng(*image, path) : WriteBmp(*image, path);
+        });
     }
 
     Step Pack(const std::string& source, const ImageBuffer& image, const std::string& name) {
@@ -284,14 +286,17 @@ class Run {
         return Step::Done;
     }
 
-    // Writes the BMP file with `write(path)`, which gives WriteBmp's codes.
+    bool Png() const { return request_.unpackFormat == UnpackFormat::Png; }
+
+    // Writes the BMP (or PNG) file with `write(path)`, which gives WriteBmp's codes.
     template <typename Write>
     Step Unpack(const std::string& source, const std::string& name, Write write) {
         const std::string stem = unpacked_.Stem(name);
         for (;;) {
-            const std::optional<std::string> file = BmpFileName(stem);
+            const std::string_view extension = Png() ? ".png" : ".bmp";
+            const std::optional<std::string> file = BmpFileName(stem, extension);
             if (!file) {
-                const std::string path = Joined(request_.target, SafeBmpFileName(stem));
+                const std::string path = Joined(request_.target, SafeBmpFileName(stem, extension));
                 if (const std::optional<Step> step =
                         Settle({ProblemKind::NameTooLong, source, path, 0,
                                 platform::FailureReason::System(ENAMETOOLONG)}))

@@ -1,4 +1,5 @@
-// Packing image files, frames and MMP images into an MMP file, and unpacking them to BMP files.
+// Packing image files, frames and MMP images into an MMP file, and unpacking them to BMP (or
+// PNG) files.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,12 @@ std::vector<std::string> ExpandSources(const std::vector<std::string>& sources,
 int DecodeObject(std::string_view path, std::int32_t frame, std::unique_ptr<ImageBuffer>& out,
                  fileops::AlphaMaskList* masks, std::int32_t frameDimension);
 
+// The files images are unpacked to.
+enum class UnpackFormat {
+    Bmp,  // NAME.bmp
+    Png,  // NAME.png, the alpha channel of a 32-bit image kept in the picture
+};
+
 struct TranslateRequest {
     std::vector<std::string> sources;
     // A directory (the separator at the end may be missing) to unpack into, or an MMP file
@@ -48,6 +55,7 @@ struct TranslateRequest {
     bool walkDirectories = true;
     SourceOptions options;
     fileops::AlphaMaskList* masks = nullptr;  // nothing: no masks are applied
+    UnpackFormat unpackFormat = UnpackFormat::Bmp;
 };
 
 struct TranslateResult {

@@ -1,8 +1,11 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,24 +40,35 @@ std::string Describe(const CliRun& run) {
            run.err + "]";
 }
 
-}  // namespace
-
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder) {
-    // Output goes to files rather than pipes, so a long output can never stall the child.
-    TempDir capture;
-    const std::string outPath = capture.File("out");
-    const std::string errPath = capture.File("err");
-
-    std::vector<std::string> words{TEXOREL_CLI_PATH};
+// The program and its arguments, as execv and posix_spawn take them; `words` owns the strings.
+std::vector<char*> Argv(std::vector<std::string>& words,
+                        const std::vector<std::string>& arguments) {
+    words = {TEXOREL_CLI_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder,
+              const std::string& input) {
+    // Output goes to files rather than pipes, so a long output can never stall the child.
+    TempDir capture;
+    const std::string outPath = capture.File("out");
+    const std::string errPath = capture.File("err");
+    const std::string inPath = input.empty() ? "/dev/null" : capture.File("in");
+    if (!input.empty()) WriteBytes(inPath, Bytes(input.begin(), input.end()));
+
+    std::vector<std::string> words;
+    std::vector<char*> argv = Argv(words, arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -83,6 +97,38 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& fold
     run.timedOut = timedOut;
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);
+    return run;
+}
+
+CliRun RunCliOnTerminal(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::vector<char*> argv = Argv(words, arguments);
+    int master = -1;
+    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    if (child < 0) throw std::runtime_error("cannot open a terminal for " TEXOREL_CLI_PATH);
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    CliRun run;
+    const auto deadline = std::chrono::steady_clock::now() + kCliTimeLimit;
+    for (;;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            run.timedOut = true;
+            break;
+        }
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the child has closed the terminal
+        run.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    int wait = 0;
+    waitpid(child, &wait, 0);
+    ::close(master);
+    run.status = WIFEXITED(wait) && !run.timedOut ? WEXITSTATUS(wait) : -1;
     return run;
 }
 

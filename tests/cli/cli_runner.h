@@ -19,8 +19,14 @@ struct CliRun {
 // How long one run may take before it counts as hung and is killed.
 inline constexpr std::chrono::seconds kCliTimeLimit{30};
 
-// `arguments` follow the program name. The child runs in `folder` when one is given.
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder = {});
+// `arguments` follow the program name. The child runs in `folder` when one is given and reads
+// `input` on standard input (nothing: /dev/null).
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& folder = {},
+              const std::string& input = {});
+
+// Runs it with standard output and standard error on a new terminal; `out` holds what the
+// terminal received (its line discipline turns "\n" into "\r\n"), `err` nothing.
+CliRun RunCliOnTerminal(const std::vector<std::string>& arguments);
 
 // A failure as the command line must report it: exit status 1, nothing on standard output, and a
 // message on standard error that names `file`, holds `words` (letter case ignored) and shows no
