@@ -105,9 +105,10 @@ bool WriteMmpJournal(std::string_view journalPath, const platform::File& contain
     PutU64(head + 48, prefixEnd);
     PutU64(head + 56, *prefixHash);
 
+    // The container is locked, so whatever lies at the journal's name was left over and is
+    // ours to replace or remove.
     std::optional<platform::File> journal =
         platform::File::Open(journalPath, platform::OpenMode::CreateTruncate);
-    if (!journal) return false;
     auto fail = [&] {
         const int error = errno;
         journal.reset();
@@ -115,6 +116,7 @@ bool WriteMmpJournal(std::string_view journalPath, const platform::File& contain
         errno = error;
         return false;
     };
+    if (!journal) return fail();
     ByteHash hash;
     hash.Add(head, sizeof head);
     if (!journal->WriteExactAt(0, head, sizeof head)) return fail();
