@@ -48,6 +48,9 @@ struct TranslateRequest {
     bool walkDirectories = true;
     SourceOptions options;
     fileops::AlphaMaskList* masks = nullptr;  // nothing: no masks are applied
+    // Packing into a container that does not exist yet: it is made with the first image and
+    // appears only then.
+    bool createTarget = false;
 };
 
 struct TranslateResult {
