@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/names.h"
+#include "mmp/container_file.h"
 #include "platform/drive_map.h"
 #include "platform/failure_reason.h"
 
@@ -38,6 +39,27 @@ std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
     if (const int error = platform::OpenError(path, forWriting))
         return ErrnoText(error, forWriting);
     return std::nullopt;
+}
+
+// What the engine recorded about the edit that just failed: why the file is damaged, or the
+// system's reason for a failed write; nothing when it recorded nothing.
+std::optional<std::string> EngineReason(bool forWriting) {
+    const MmpEditFailure& failure = LastMmpEditFailure();
+    if (!failure.text.empty()) return failure.text;
+    if (failure.error != 0) return ErrnoText(failure.error, forWriting);
+    return std::nullopt;
+}
+
+// " (reason)" after a sentence, when the engine gave one.
+std::string WithEngineReason(std::string sentence) {
+    if (std::optional<std::string> reason = EngineReason(true)) sentence += " (" + *reason + ")";
+    return sentence;
+}
+
+// The reason an edit could not open or write the file: the engine's, else found by trying.
+std::string EditFailureReason(std::string_view path) {
+    if (std::optional<std::string> reason = EngineReason(true)) return *reason;
+    return WhyCannotOpen(path, true);
 }
 
 }  // namespace
@@ -80,10 +102,9 @@ std::string DeleteFailure(int code, std::string_view path) {
         case 0:
             return "the images were deleted";
         case -1:
-            return "not a well-formed MMP container, so nothing was deleted";
+            return WithEngineReason("not a well-formed MMP container, so nothing was deleted");
         case -2:
-            return "deleting failed: " + WhyCannotOpen(path, true) +
-                   " (the file may be partly rewritten)";
+            return "deleting failed: " + EditFailureReason(path) + "; the file is as it was";
         default:
             return "deleting failed for an unexpected reason";
     }
@@ -98,12 +119,13 @@ std::string RenameFailure(int code, std::string_view path, std::string_view oldN
             return "an image named " + QuotedName(newName) +
                    " already exists and could not be replaced";
         case -2:
-            return "renaming failed: " + WhyCannotOpen(path, true);
+            return "renaming failed: " + EditFailureReason(path);
         case -3:
             return "no image named " + QuotedName(oldName);
         case -4:
-            return "renaming failed: the file is not a well-formed MMP container, or writing to it "
-                   "failed";
+            return WithEngineReason(
+                "renaming failed: the file is not a well-formed MMP container, or writing to it "
+                "failed");
         default:
             return "renaming failed for an unexpected reason";
     }
@@ -125,7 +147,7 @@ std::string CopyFailure(int code, std::string_view source, std::string_view dest
                    " or writing here went wrong (is the disk full?)";
         }
         case -3:
-            return "copying failed: the container cannot be read";
+            return WithEngineReason("copying failed: the container cannot be read");
         default:
             return "copying failed for an unexpected reason";
     }

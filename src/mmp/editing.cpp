@@ -171,6 +171,7 @@ struct OpenedForEdit {
 // 0, or -2 when the file cannot be opened or locked, or `malformed` when it is not well-formed
 // or its last entry runs past the end of the file: an edit would build on a damaged tail.
 int OpenForEdit(std::string_view path, OpenedForEdit& opened, int malformed) {
+    SetLastMmpEditFailure(0);
     opened.file = OpenMmpContainer(path, true);
     if (!opened.file) return -2;
     MmpWalkResult walk;
@@ -362,6 +363,7 @@ int CopyMmpImages(std::string_view source, std::string_view destination,
                   const std::vector<std::string>& names, bool replaceExisting) {
     if (source.empty() || destination.empty() || names.empty()) return 0;
     if (!IsMmpPath(source) || !IsMmpPath(destination)) return -1;
+    SetLastMmpEditFailure(0);
     // The source stays locked, so that its entries cannot change between reading its directory
     // and copying them.
     std::optional<File> in = OpenMmpContainer(source, false);
