@@ -1,10 +1,12 @@
 // The cost of container edits as transactions.
 //
-//   container_edit_bench [--dir DIR] [--keep]
+//   container_edit_bench [--dir DIR] [--packing-only] [--keep]
 //
 // 1. Packing: AppendMmpImage of 1,000 and of 20,000 images of 1 x 1, and of 100 and of 2,000
 //    images of 64 x 64, each run into a fresh container; time per image at the large count
-//    against the small one (goal: within 1.5x, linear time).
+//    against the small one (goal: within 1.5x, linear time), and the calls that change the
+//    file per image. On a disk the time is mostly the fsyncs; on a tmpfs (--dir /dev/shm
+//    --packing-only) it is the engine's own work.
 // 2. Durability: on a 1 GiB container (64 Rgba32 entries of 16 MiB), the delete of the first
 //    image and the copy of all images into an empty container, against the same bytes moved in
 //    place without a journal or fsync (what the edits did before they were transactions); both
@@ -40,6 +42,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 bool failed = false;
+double callsPerImage = 0;  // of the last packing run
 
 void Check(bool condition, const char* what) {
     if (condition) return;
@@ -71,10 +74,17 @@ double PackPerImage(const std::string& path, std::uint32_t count, std::uint32_t 
     const ImageBuffer image = Image(side);
     Check(CreateEmptyMmp(path), "create the container");
     int last = 0;
+    std::uint64_t calls = 0;
+    platform::SetFileFaultHookForTesting([&calls](platform::FileCall, std::uint64_t) {
+        ++calls;
+        return 0;
+    });
     const double seconds = Time([&] {
         for (std::uint32_t i = 0; i < count; ++i)
             last = AppendMmpImage(path, image, "img" + std::to_string(i), 4);
     });
+    platform::SetFileFaultHookForTesting({});
+    callsPerImage = static_cast<double>(calls) / count;
     Check(last == static_cast<int>(count), "every image appended");
     DropMmpCaches();
     Check(ReadMmpDirectory(path).directory.size() == count, "the directory lists every image");
@@ -90,12 +100,13 @@ void Packing(const std::string& dir) {
     for (const Run& run : {Run{1, 1000, 20000}, Run{64, 100, 2000}}) {
         const std::string path = dir + "/pack_bench.mmp";
         const double few = PackPerImage(path, run.small, run.side);
+        const double fewCalls = callsPerImage;
         const double many = PackPerImage(path, run.large, run.side);
         std::printf(
             "%u x %u: %u images %.1f us/image, %u images %.1f us/image: %.2fx "
-            "(goal 1.5x: %s)\n",
+            "(goal 1.5x: %s); %.1f and %.1f calls that change files per image\n",
             run.side, run.side, run.small, few * 1e6, run.large, many * 1e6, many / few,
-            many / few <= 1.5 ? "met" : "NOT met");
+            many / few <= 1.5 ? "met" : "NOT met", fewCalls, callsPerImage);
     }
 }
 
@@ -202,14 +213,18 @@ void Durability(const std::string& dir) {
 int main(int argc, char** argv) {
     std::string dir = TEXOREL_BENCH_DATA_DIR;
     bool keep = false;
+    bool packingOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (arg == "--packing-only") {
+            packingOnly = true;
         } else if (arg == "--keep") {
             keep = true;
         } else {
-            std::fprintf(stderr, "usage: container_edit_bench [--dir DIR] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: container_edit_bench [--dir DIR] [--packing-only] [--keep]\n");
             return 2;
         }
     }
@@ -221,7 +236,7 @@ int main(int argc, char** argv) {
     }
     dir = fs::absolute(dir).string();
     Packing(dir);
-    Durability(dir);
+    if (!packingOnly) Durability(dir);
     if (!keep)
         for (const char* name : {"/edit_source.mmp", "/edit_work.mmp", "/edit_target.mmp"})
             fs::remove(dir + name);

@@ -220,7 +220,11 @@ bool File::Sync() {
 
 bool File::TakePermissionsOf(const File& other) {
     struct stat st {};
-    return ::fstat(other.fd_, &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) == 0;
+    if (::fstat(other.fd_, &st) != 0) return false;
+    // The owner and group too where we may set them (only a privileged caller may give a file
+    // away); without that right the file stays ours, as any new file would.
+    [[maybe_unused]] const int owned = ::fchown(fd_, st.st_uid, st.st_gid);
+    return ::fchmod(fd_, st.st_mode & 07777) == 0;
 }
 
 bool File::CopyTo(std::uint64_t from, File& target, std::uint64_t to, std::uint64_t length) const {

@@ -64,7 +64,7 @@ class File {
     bool Truncate(std::uint64_t size);
     // Makes what was written durable (fsync).
     bool Sync();
-    // Gives this file the permission bits of another.
+    // Gives this file the permission bits of another (and its owner and group, where allowed).
     bool TakePermissionsOf(const File& other);
 
     // Copies `length` bytes from this file into another, in the kernel where it can.
