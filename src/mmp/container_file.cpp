@@ -45,6 +45,10 @@ std::string MmpJournalPath(std::string_view path) {
     return std::string(path) + "-journal";
 }
 
+std::string MmpShadowPath(std::string_view path) {
+    return std::string(path) + ".tmp-edit";
+}
+
 const MmpEditFailure& LastMmpEditFailure() {
     return Failure();
 }
@@ -74,7 +78,10 @@ std::optional<platform::File> OpenMmpContainer(std::string_view path, bool forWr
             SetLastMmpEditFailure(error);
             return std::nullopt;
         }
-        // Checked under the lock: a journal seen now was left by an edit that was cut off.
+        // Checked under the lock: a journal or a new file beside seen now was left by an edit
+        // that was cut off.
+        if (forWriting && platform::FindFile(MmpShadowPath(path)))
+            platform::RemoveFile(MmpShadowPath(path));
         if (!platform::FindFile(journalPath)) return file;
         if (!writable) {
             if (round > 0) return file;

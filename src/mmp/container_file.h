@@ -19,6 +19,11 @@ void SetMmpLockWaitForTesting(std::chrono::milliseconds wait);
 // The rollback journal of a container: its path followed by "-journal".
 std::string MmpJournalPath(std::string_view path);
 
+// The new file an edit writes beside the container before renaming it over: its path followed
+// by ".tmp-edit". Only the holder of the container's lock writes it, so one left by a crash is
+// removed by the next edit.
+std::string MmpShadowPath(std::string_view path);
+
 // Why the last open or edit of a container failed, for the interfaces' messages: the errno
 // (EWOULDBLOCK: another program holds the container) and, for a container or journal that
 // is damaged, the words that say what is wrong with it.

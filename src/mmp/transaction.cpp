@@ -124,15 +124,16 @@ bool CommitInPlace(std::string_view path, File& container, const ContainerEdit& 
 
 bool CommitBeside(std::string_view path, File& container, const ContainerEdit& edit,
                   const File* other) {
-    std::string temporary;
-    std::optional<File> fresh = File::CreateUnique(std::string(path) + ".tmp-", temporary);
-    if (!fresh) return false;
+    // The container is locked, so the file at that name is ours to replace or remove.
+    const std::string temporary = MmpShadowPath(path);
+    std::optional<File> fresh = File::Open(temporary, platform::OpenMode::CreateTruncate);
     auto fail = [&] {
         KeepErrno keep;
         fresh.reset();
         platform::RemoveFile(temporary);
         return false;
     };
+    if (!fresh) return fail();
     if (!fresh->TakePermissionsOf(container) || !WriteWhole(*fresh, edit, &container, other) ||
         !fresh->Sync() || !platform::RenameFile(temporary, path))
         return fail();

@@ -7,7 +7,7 @@
 //   written in place, the file is cut to its new length, synced, and the journal removed. It
 //   writes (old size - X) + (new size - X) bytes. An append (X at the old end, nothing saved but
 //   the count) or an edit near the end is cheapest this way.
-// - A new file written beside the container (NAME.tmp-XXXXXX), synced and renamed over it: it
+// - A new file written beside the container (NAME.tmp-edit), synced and renamed over it: it
 //   writes the whole new size, but only once. Deleting or renaming an early image of a large
 //   container moves almost the whole file either way, and the journal would write it twice.
 // The cheaper way is taken; the file written beside is also refused for a container with more

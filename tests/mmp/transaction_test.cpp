@@ -183,8 +183,11 @@ TEST_F(Transactions, AFailureAtAnyOneCallLeavesTheContainerAsBefore) {
 
 TEST_F(Transactions, BothWaysAreTakenByWhatTheyWrite) {
     Reset();
+    // The remains of a new file that a crash left beside the container go with the next edit.
+    test::WriteBytes(MmpShadowPath(path_), Bytes(100, 1));
     ASSERT_EQ(DeleteMmpImages(path_, {"last"}), 0);
     EXPECT_EQ(LastCommitWay(), CommitWay::Journal);
+    EXPECT_FALSE(platform::FindFile(MmpShadowPath(path_)));
     ASSERT_EQ(DeleteMmpImages(path_, {"a"}), 0);
     EXPECT_EQ(LastCommitWay(), CommitWay::Beside);
     // A container with a second name is never replaced by a new file, which would cut it off.
