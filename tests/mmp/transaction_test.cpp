@@ -224,7 +224,9 @@ TEST_F(Transactions, AJournalThatCannotBeTrustedIsNeverApplied) {
     Reset();
     CutOffInPlace(path_);
     ASSERT_TRUE(platform::FindFile(journal));
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Reopened(), before);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("was rolled back"), std::string::npos);
 
     // Cut short, or one byte changed: it was never complete, so it is discarded and the
     // container stays as it is.
@@ -251,8 +253,15 @@ TEST_F(Transactions, AJournalThatCannotBeTrustedIsNeverApplied) {
     const std::string other = dir_.File("other.mmp");
     test::WriteBytes(other, after);
     test::WriteBytes(MmpJournalPath(other), journalBytes);
-    DropMmpCaches();
-    EXPECT_TRUE(ReadMmpDirectory(other).ok());
+    // Said once, however often the container is read.
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        DropMmpCaches();
+        EXPECT_TRUE(ReadMmpDirectory(other).ok());
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("belongs to another file"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_EQ(test::ReadBytes(other), after);
     EXPECT_EQ(AppendMmpImage(other, test::PatternImage(24, 1, 1), "x", 4), -2);
     EXPECT_NE(LastMmpEditFailure().text.find("belongs to another file"), std::string::npos);
