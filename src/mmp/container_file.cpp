@@ -22,13 +22,14 @@ MmpEditFailure& Failure() {
     return failure;
 }
 
-// Each journal's fate is told on standard error once per run.
-void Tell(std::string_view path, const std::string& what) {
+// What became of a journal, on standard error. A journal that stays (it is not applied) is told
+// of once per run, however often the container is opened.
+void Tell(std::string_view path, const std::string& what, bool stays = false) {
     static std::mutex mutex;
     static std::set<std::string> told;
     const std::string line = std::string(path) + ": " + what;
     std::lock_guard<std::mutex> hold(mutex);
-    if (told.insert(line).second) std::fprintf(stderr, "texorel: %s\n", line.c_str());
+    if (!stays || told.insert(line).second) std::fprintf(stderr, "texorel: %s\n", line.c_str());
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ std::optional<platform::File> OpenMmpContainer(std::string_view path, bool forWr
                 // it stands.
                 Tell(path,
                      "a rollback journal lies beside the container, but it cannot be "
-                     "opened for writing to roll it back");
+                     "opened for writing to roll it back",
+                     true);
                 writable = false;
                 continue;
             }
@@ -99,7 +101,7 @@ std::optional<platform::File> OpenMmpContainer(std::string_view path, bool forWr
             case JournalState::OtherFile:
             case JournalState::Damaged:
             case JournalState::Failed:
-                Tell(path, why + " (" + journalPath + "); the container is left as it is");
+                Tell(path, why + " (" + journalPath + "); the container is left as it is", true);
                 if (!forWriting) return file;
                 SetLastMmpEditFailure(EBUSY, why + " (" + journalPath + ")");
                 return std::nullopt;
