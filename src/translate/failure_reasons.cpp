@@ -3,6 +3,7 @@
 #include <string>
 
 #include "imaging/decode.h"
+#include "mmp/container_file.h"
 #include "mmp/reader.h"
 #include "places/object_path.h"
 
@@ -39,6 +40,11 @@ FailureReason DecodeReason(std::string_view source, int code) {
 
 FailureReason WriteReason(std::string_view path) {
     if (places::NamesMmpObject(std::string(path) + "::")) {
+        // What the engine recorded about the edit that just failed: the system's errno of a
+        // write, or a damaged container it would not build on.
+        const MmpEditFailure& failure = LastMmpEditFailure();
+        if (failure.error != 0) return FailureReason::System(failure.error);
+        if (!failure.text.empty()) return FailureReason::Malformed();
         const FailureReason problem = MmpFileProblem(path, true);
         if (problem.kind != FailureReason::Kind::Unknown) return problem;
     }
