@@ -587,6 +587,18 @@ void CheckEditing(const Bytes& input, const Model& model) {
         CHECK(ReadFile(Files().path) == input);
         return;
     }
+    if (model.end > input.size()) {
+        // A container whose last entry runs past the end of the file is not built on; its
+        // complete entries can still be copied out.
+        std::unique_ptr<ImageBuffer> image = ImageBuffer::Create(24, 1, 1);
+        CHECK(image);
+        CHECK(RenameMmpImage(Files().path, model.entries[0].name, "~fz", false) == -4);
+        CHECK(DeleteMmpImages(Files().path, {model.entries[0].name}) == -1);
+        CHECK(AppendMmpImage(Files().path, *image, "~fz", 4) == -1);
+        CHECK(ReadFile(Files().path) == input);
+        CheckCopy(input, model);
+        return;
+    }
     std::size_t seed = 0;
     for (std::uint8_t byte : input)
         seed = seed * 31 + byte;

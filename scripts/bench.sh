@@ -4,7 +4,8 @@
 # against cp, the memory and time of renaming an image in a 1 GiB container, and the image
 # information of 10,000 PNG, JPEG and BMP files against ImageMagick's identify, and the save and
 # load of a 100,000-record image-information cache against a plain write and read, and
-# texorel-cli add and extract of 200 PNG files against ImageMagick, plain decoding and cp.
+# texorel-cli add and extract of 200 PNG files against ImageMagick, plain decoding and cp, and
+# the cost of container edits as transactions (packing 20,000 images, durability on 1 GiB).
 # Usage: scripts/bench.sh [DATA-DIR]
 # The big files (about 3 GiB at once) go to DATA-DIR, by default build-bench/bench-data; /tmp may
 # be a small tmpfs. Exit status: 0 when every bench ran and verified its results, 1 otherwise.
@@ -17,7 +18,7 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
-    image_info_bench string_node_bench translate_bench window_bench texorel-cli
+    image_info_bench string_node_bench translate_bench window_bench container_edit_bench texorel-cli
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -45,6 +46,7 @@ run palette_bench "$build/bench/palette_bench" "$ppm" --convert "$convert"
 rm -f "$ppm"
 run stream_copy_bench "$build/bench/stream_copy_bench" --dir "$data"
 run rename_memory_bench "$build/bench/rename_memory_bench" --dir "$data"
+run container_edit_bench "$build/bench/container_edit_bench" --dir "$data"
 identify=/usr/bin/identify
 [ -x "$identify" ] || identify=$(command -v identify || echo identify)
 run image_info_bench "$build/bench/image_info_bench" --dir "$data" --identify "$identify"

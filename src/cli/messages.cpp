@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/names.h"
+#include "mmp/container_file.h"
 #include "mmp/walker.h"
 #include "platform/drive_map.h"
 #include "platform/failure_reason.h"
@@ -60,9 +61,25 @@ std::optional<std::string> WhatTheCallMet(bool forWriting) {
     return std::nullopt;
 }
 
-// Why a container the engine refused with -1 cannot be used: it cannot be opened now, or it is
-// malformed when walked again. Nothing when it is sound.
+// What the engine recorded about the edit that just failed: why the file is damaged, or the
+// system's reason for a failed write; nothing when it recorded nothing.
+std::optional<std::string> EngineReason(bool forWriting) {
+    const MmpEditFailure& failure = LastMmpEditFailure();
+    if (!failure.text.empty()) return failure.text;
+    if (failure.error != 0) return ErrnoText(failure.error, forWriting);
+    return std::nullopt;
+}
+
+// The reason an edit could not open or write the file: the engine's, else found by trying.
+std::string EditFailureReason(std::string_view path) {
+    if (std::optional<std::string> reason = EngineReason(true)) return *reason;
+    return WhyCannotOpen(path, true);
+}
+
+// Why a container the engine refused cannot be used: what the engine recorded, or it cannot
+// be opened now, or it is malformed when walked again. Nothing when it is sound.
 std::optional<std::string> ContainerFault(std::string_view path, bool forWriting) {
+    if (std::optional<std::string> reason = EngineReason(forWriting)) return reason;
     if (std::optional<std::string> reason = ProbeOpen(path, forWriting)) return reason;
     std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
     const std::optional<std::uint64_t> size = file ? file->Size() : std::nullopt;
@@ -129,8 +146,7 @@ std::string DeleteFailure(int code, std::string_view path) {
             return "deleting failed: " + WhyContainerUnreadable(path, true) +
                    "; nothing was deleted";
         case -2:
-            return "deleting failed: " + WhyCannotOpen(path, true) +
-                   " (the file may be partly rewritten)";
+            return "deleting failed: " + EditFailureReason(path) + "; the file is as it was";
         default:
             return "deleting failed for an unexpected reason";
     }
@@ -145,7 +161,7 @@ std::string RenameFailure(int code, std::string_view path, std::string_view oldN
             return "an image named " + QuotedName(newName) +
                    " already exists and could not be replaced";
         case -2:
-            return "renaming failed: " + WhyCannotOpen(path, true);
+            return "renaming failed: " + EditFailureReason(path);
         case -3:
             return "no image named " + QuotedName(oldName);
         case -4: {

@@ -290,9 +290,17 @@ int RunAdd(const ParsedArguments& arguments) {
         else
             return ReportUsageError("add", "--bits takes 8, 24 or 32");
     }
-    if (!platform::FindFile(target) && !CreateEmptyMmp(target)) {
-        ReportFailure(target, "the container cannot be created: " + WhyCannotOpen(target, true));
-        return kFailure;
+    // A new container appears only with its first image, complete; whether it can be made is
+    // told before any image is decoded.
+    if (!platform::FindFile(target)) {
+        if (const int error = platform::CreateError(target); error != 0) {
+            const std::optional<std::string> why =
+                ReasonSentence(platform::FailureReason::System(error), true);
+            ReportFailure(target, "the container cannot be created: " +
+                                      why.value_or(WhyCannotOpen(target, true)));
+            return kFailure;
+        }
+        common->request.createTarget = true;
     }
     common->request.target = target + "::";
     common->request.targetBits = bits;

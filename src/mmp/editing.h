@@ -1,4 +1,7 @@
-// Changing MMP files in place: no temporary copy of a container is made.
+// Changing MMP files. Every edit is one transaction (see transaction.h): the container is
+// locked before its directory is read and stays locked until the change is durable; a crash
+// or a failed write at any instant leaves it as before or as after the edit. When an edit fails
+// LastMmpEditFailure (container_file.h) tells why.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +14,19 @@
 namespace texorel {
 
 // Creates the file (replacing an existing one) holding a count of 0; true when the 4 bytes were
-// written.
+// written. The new file takes the name only when it is complete.
 bool CreateEmptyMmp(std::string_view path);
 
 // The new number of images (>= 1); -1 not an MMP path, malformed file, buffer not encodable
 // (also a width or height of 0), or a write failed; -2 the file cannot be opened or read; -3 an
 // image of that name exists. `kind` is 1, 4 or 5; 5 with a 24-bit buffer is stored as 4. The
 // new entry goes right after the last counted entry; anything after that is cut, and a failed
-// write cuts the file back to where it was.
+// write leaves the file as it was. A container whose last entry runs past the end of the file
+// is refused as malformed. With MissingContainer::Create a missing container is made holding
+// the image (it appears only then, complete); otherwise a missing one gives -2.
+enum class MissingContainer { Refuse, Create };
 int AppendMmpImage(std::string_view path, const ImageBuffer& image, std::string_view name,
-                   std::uint32_t kind);
+                   std::uint32_t kind, MissingContainer missing = MissingContainer::Refuse);
 
 // 0 done (also when none of the names exist, and for an empty list); -1 not an MMP path or
 // malformed; -2 the file cannot be opened, read or written.

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "mmp/container_file.h"
 #include "mmp/format.h"
 #include "mmp/paths.h"
 #include "mmp/reader.h"
@@ -135,7 +136,7 @@ int ReadStoredPixels(std::string_view path, std::int32_t index, StoredPixels& ou
     if (read.directory.size() <= static_cast<std::size_t>(index)) return 3;
     const MmpEntry& entry = read.directory[static_cast<std::size_t>(index)];
 
-    std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    std::optional<platform::File> file = OpenMmpContainer(path, false);
     if (!file) return 2;
     const std::optional<std::uint64_t> size = file->Size();
     const std::optional<std::uint64_t> data =

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "mmp/container_file.h"
+#include "mmp/directory_cache.h"
 #include "mmp/walker.h"
 #include "platform/file.h"
 
@@ -27,7 +29,7 @@ struct ValidationSlot {
 
 struct DirectorySlot {
     std::optional<CacheKey> key;
-    MmpDirectory directory;
+    KnownDirectory known;
 };
 
 ValidationSlot& Validation() {
@@ -47,7 +49,7 @@ std::uint64_t& OpenCount() {
 
 std::optional<platform::File> OpenForReading(std::string_view path) {
     ++OpenCount();
-    return platform::File::Open(path, platform::OpenMode::Read);
+    return OpenMmpContainer(path, false);
 }
 
 void RememberVerdict(std::string_view path, std::optional<platform::FileFacts> facts,
@@ -104,7 +106,7 @@ MmpDirectoryResult ReadMmpDirectory(std::string_view path) {
     const std::optional<platform::FileFacts> facts = platform::FindFile(path);
     DirectorySlot& cached = Directory();
     if (cached.key && cached.key->Matches(path, facts)) {
-        result.directory = CopyMmpDirectory(cached.directory);
+        result.directory = CopyMmpDirectory(cached.known.directory);
         return result;
     }
     // A verdict already known for this version of the file answers without opening it; otherwise
@@ -124,7 +126,7 @@ MmpDirectoryResult ReadMmpDirectory(std::string_view path) {
     }
     if (walked.facts) {
         cached.key = CacheKey{std::string(path), *walked.facts};
-        cached.directory = directory;
+        cached.known.Reset(directory);
     }
     result.directory = std::move(directory);
     return result;
@@ -153,6 +155,65 @@ std::int64_t MmpImageCount(std::string_view path) {
     if (!file || !file->ReadExactAt(0, bytes, 4)) return -1;
     return std::int64_t{bytes[0]} | std::int64_t{bytes[1]} << 8 | std::int64_t{bytes[2]} << 16 |
            std::int64_t{bytes[3]} << 24;
+}
+
+int KnownDirectory::Find(std::string_view name) const {
+    if (!indexed_) {
+        first_.clear();
+        for (std::size_t i = directory.size(); i-- > 0;)
+            first_[directory[i].name] = i;
+        indexed_ = true;
+    }
+    const auto found = first_.find(std::string(name));
+    return found == first_.end() ? -1 : static_cast<int>(found->second);
+}
+
+void KnownDirectory::Append(const MmpEntry& entry) {
+    directory.entries.push_back(entry);
+    if (indexed_) first_.emplace(entry.name, directory.size() - 1);  // keeps an earlier one
+}
+
+void KnownDirectory::Reset(MmpDirectory replacement) {
+    directory = std::move(replacement);
+    first_.clear();
+    indexed_ = false;
+}
+
+const KnownDirectory* LockedDirectory(std::string_view path, const platform::File& file,
+                                      MmpWalkResult& walk) {
+    walk = MmpWalkResult{};
+    const std::optional<platform::FileFacts> facts = file.Facts();
+    DirectorySlot& cached = Directory();
+    if (cached.key && cached.key->Matches(path, facts)) return &cached.known;
+    MmpDirectory directory;
+    walk = WalkMmp(file, facts ? facts->size : 0, true,
+                   [&directory](const MmpWalkEntry& e) { directory.entries.push_back(e.entry); });
+    RememberVerdict(path, facts, walk.ok());
+    if (!walk.ok() || !facts) return nullptr;
+    cached.key = CacheKey{std::string(path), *facts};
+    cached.known.Reset(std::move(directory));
+    return &cached.known;
+}
+
+void RememberWrittenDirectory(std::string_view path, const platform::FileFacts& facts,
+                              MmpDirectory directory) {
+    RememberVerdict(path, facts, true);
+    DirectorySlot& cached = Directory();
+    cached.key = CacheKey{std::string(path), facts};
+    cached.known.Reset(std::move(directory));
+}
+
+void RememberAppendedEntries(std::string_view path, const platform::FileFacts& facts,
+                             const std::vector<MmpEntry>& added) {
+    RememberVerdict(path, facts, true);
+    DirectorySlot& cached = Directory();
+    if (!cached.key || cached.key->path != path) {
+        cached = DirectorySlot{};
+        return;
+    }
+    cached.key->facts = facts;
+    for (const MmpEntry& entry : added)
+        cached.known.Append(entry);
 }
 
 void DropMmpCaches() {

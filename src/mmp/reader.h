@@ -1,6 +1,6 @@
 // Reading and checking MMP files. Both the check and the directory read keep a one-file cache,
-// keyed by the path and by the file's modification time, size, device and inode; every write by
-// the engine drops both.
+// keyed by the path and by the file's modification time, size, device and inode; after its own
+// edits the engine tells them what it wrote, and a change made by anyone else shows in the key.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@ int FindMmpEntry(const MmpDirectory& directory, std::string_view name);
 // cannot be opened.
 std::int64_t MmpImageCount(std::string_view path);
 
-// Forgets both cached files. The editing operations call it after every write.
+// Forgets both cached files.
 void DropMmpCaches();
 
 // How often a file was opened to be checked or read since start-up (for tests of the caches).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 
+#include "mmp/container_file.h"
 #include "mmp/format.h"
 #include "mmp/walker.h"
 #include "platform/file.h"
@@ -27,6 +28,21 @@ std::string CannotOpen(std::string_view path) {
     return "the file cannot be opened (no permission to read it, or another program holds it)";
 }
 
+// What is missing of an entry's pixel data and palette in a file of `fileSize` bytes.
+std::optional<std::string> MissingBytes(const MmpEntry& entry, std::uint64_t fileSize) {
+    const std::uint64_t length = PixelDataLength(entry.kind, entry.width, entry.height).value_or(0);
+    const std::uint64_t start = entry.PixelOffset();
+    const std::uint64_t present = fileSize - std::min(fileSize, start);
+    if (present < length)
+        return "the file ends inside its pixel data (" + std::to_string(present) + " of " +
+               std::to_string(length) + " bytes are there)";
+    if (entry.kind == static_cast<std::uint32_t>(MmpKind::Palette8) &&
+        present - length < kMmpPaletteSize)
+        return "the file ends inside its palette (" + std::to_string(present - length) + " of " +
+               std::to_string(kMmpPaletteSize) + " bytes are there)";
+    return std::nullopt;
+}
+
 class EntryChecker {
   public:
     EntryChecker(const platform::File& file, std::uint64_t fileSize)
@@ -38,15 +54,9 @@ class EntryChecker {
         // The walk accepted the entry, so the kind is known and the length fits.
         const std::uint64_t length = PixelDataLength(entry.kind, entry.width, entry.height).value();
         const std::uint64_t start = entry.PixelOffset();
-        const std::uint64_t present = fileSize_ - std::min(fileSize_, start);
-        if (present < length)
-            return "the file ends inside its pixel data (" + std::to_string(present) + " of " +
-                   std::to_string(length) + " bytes are there)";
+        if (std::optional<std::string> missing = MissingBytes(entry, fileSize_)) return missing;
         std::array<std::uint8_t, kMmpPaletteSize> palette{};
         if (entry.kind == static_cast<std::uint32_t>(MmpKind::Palette8)) {
-            if (present - length < kMmpPaletteSize)
-                return "the file ends inside its palette (" + std::to_string(present - length) +
-                       " of " + std::to_string(kMmpPaletteSize) + " bytes are there)";
             if (!file_.ReadExactAt(start + length, palette.data(), palette.size()))
                 return std::string("its palette cannot be read");
         }
@@ -115,7 +125,7 @@ bool VerifyMmp(std::string_view path, const std::function<void(const MmpProblem&
         report(problem);
         sound = false;
     };
-    const std::optional<platform::File> file = platform::File::Open(path, platform::OpenMode::Read);
+    const std::optional<platform::File> file = OpenMmpContainer(path, false);
     if (!file) {
         fileProblem(CannotOpen(path));
         return false;
@@ -152,6 +162,18 @@ std::vector<MmpProblem> VerifyMmp(std::string_view path) {
     std::vector<MmpProblem> problems;
     VerifyMmp(path, [&problems](const MmpProblem& problem) { problems.push_back(problem); });
     return problems;
+}
+
+std::optional<MmpProblem> MissingEntryBytes(const MmpEntry& entry, std::uint64_t index,
+                                            std::uint64_t fileSize) {
+    std::optional<std::string> text = MissingBytes(entry, fileSize);
+    if (!text) return std::nullopt;
+    MmpProblem problem;
+    problem.entryIndex = index;
+    problem.offset = entry.offset;
+    problem.name = entry.name;
+    problem.text = std::move(*text);
+    return problem;
 }
 
 std::string DescribeMmpProblem(const MmpProblem& problem, std::string_view shownName) {

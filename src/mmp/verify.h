@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mmp/format.h"
+
 namespace texorel {
 
 struct MmpProblem {
@@ -27,6 +29,11 @@ bool VerifyMmp(std::string_view path, const std::function<void(const MmpProblem&
 
 // The problems collected; empty when the file is sound.
 std::vector<MmpProblem> VerifyMmp(std::string_view path);
+
+// The problem of an entry whose pixel data or palette runs past `fileSize`, in the words the
+// deep check uses; nothing when all of its bytes are there.
+std::optional<MmpProblem> MissingEntryBytes(const MmpEntry& entry, std::uint64_t index,
+                                            std::uint64_t fileSize);
 
 // The problem as one line: `text` alone for the file as a whole, otherwise prefixed by
 // `image "shownName" (entry N at offset O): `. The caller gives the name in its own encoding.

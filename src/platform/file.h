@@ -3,8 +3,10 @@
 // Texorel call or process holds cannot be opened, or shared among readers (ReadShared).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +33,18 @@ class File {
     File& operator=(const File&) = delete;
 
     // Opens a program path (or a native path). Nothing when the file cannot be opened or locked,
-    // or is not a regular file; a FIFO, socket or device is refused without being opened.
-    static std::optional<File> Open(std::string_view path, OpenMode mode);
+    // or is not a regular file (errno and LastFileError tell why; EWOULDBLOCK: another caller
+    // holds the lock); a FIFO, socket or device is refused without being opened.
+    // With a `lockWait`, a lock held elsewhere is waited for that long, polling; a file that was
+    // replaced at its path while waiting (renamed over) is opened again, so the lock obtained
+    // always belongs to the file the path names.
+    static std::optional<File> Open(std::string_view path, OpenMode mode,
+                                    std::chrono::milliseconds lockWait = {});
+
+    // Creates a new file named `prefix` followed by six random characters, exclusively locked,
+    // with the permissions a new file gets (0666 less the umask); nothing when it cannot be
+    // made. The native name chosen is stored in `name`.
+    static std::optional<File> CreateUnique(std::string_view prefix, std::string& name);
 
     // Reads or writes at an absolute position; the result is the number of bytes moved, which is
     // below the length asked for only at the end of the file or on an error.
@@ -51,6 +63,10 @@ class File {
     // The facts of the open file itself (not of whatever its path names now).
     std::optional<FileFacts> Facts() const;
     bool Truncate(std::uint64_t size);
+    // Makes what was written durable (fsync).
+    bool Sync();
+    // Gives this file the permission bits of another (and its owner and group, where allowed).
+    bool TakePermissionsOf(const File& other);
 
     // Copies `length` bytes from this file into another, in the kernel where it can.
     bool CopyTo(std::uint64_t from, File& target, std::uint64_t to, std::uint64_t length) const;
@@ -87,6 +103,27 @@ int LastFileError();
 
 // Deletes a file; true when it is gone.
 bool RemoveFile(std::string_view path);
+
+// Renames a file over another (atomically, on one file system); true when done.
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Renames a file to a name that must not exist yet (EEXIST otherwise); true when done.
+bool RenameFileNoReplace(std::string_view from, std::string_view to);
+
+// True when the path names a file with no other name: neither a symbolic link nor a file with
+// further hard links, so that renaming another file over it changes only this name.
+bool HasOneName(std::string_view path);
+
+// Makes the entries of the directory that holds `path` durable (fsync of the directory).
+bool SyncDirectoryOf(std::string_view path);
+
+// A seam for tests of failures: when set, the hook is asked before every write, truncation,
+// kernel copy, sync, rename and removal made through this layer. It returns 0 to let the
+// call go ahead, an errno to make it fail with that error, or -1 to let a write or copy move
+// half of its bytes and then fail with ENOSPC (a short write).
+enum class FileCall { Write, Truncate, Copy, Sync, Rename, Remove };
+using FileFaultHook = std::function<int(FileCall call, std::uint64_t length)>;
+void SetFileFaultHookForTesting(FileFaultHook hook);
 
 // True when both paths name one existing file (the same device and inode).
 bool SameFile(std::string_view a, std::string_view b);

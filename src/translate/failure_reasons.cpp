@@ -4,7 +4,9 @@
 #include <string>
 
 #include "imaging/decode.h"
+#include "mmp/container_file.h"
 #include "mmp/paths.h"
+#include "mmp/reader.h"
 #include "mmp/walker.h"
 #include "places/object_path.h"
 #include "platform/file.h"
@@ -57,6 +59,11 @@ FailureReason WriteReason(std::string_view path) {
     // What the failed write met (a full disk), read before the probes below open files.
     const int written = platform::LastFileError();
     if (places::NamesMmpObject(std::string(path) + "::")) {
+        // What the engine recorded about the edit that just failed: the system's errno of a
+        // write, or a damaged container it would not build on.
+        const MmpEditFailure& failure = LastMmpEditFailure();
+        if (failure.error != 0) return FailureReason::System(failure.error);
+        if (!failure.text.empty()) return FailureReason::Malformed();
         const FailureReason problem = MmpFileProblem(path, true);
         if (problem.kind != FailureReason::Kind::Unknown) return problem;
     }

@@ -160,7 +160,9 @@ class Run {
         result_.total = sources.size();
         if (packing_) {
             targetFile_ = places::ContainerPart(request_.target);
-            MmpDirectoryResult read = ReadMmpDirectory(targetFile_);
+            creating_ = request_.createTarget && !platform::FindFile(targetFile_);
+            MmpDirectoryResult read =
+                creating_ ? MmpDirectoryResult{} : ReadMmpDirectory(targetFile_);
             if (!read.ok()) {
                 host_.Report({ProblemKind::TargetUnreadable,
                               targetFile_,
@@ -273,7 +275,9 @@ class Run {
         if (given.empty()) given.push_back('_');
         const std::string unique = taken_.Unique(given);
         for (;;) {
-            const int code = AppendMmpImage(targetFile_, image, unique, kind_);
+            const int code =
+                AppendMmpImage(targetFile_, image, unique, kind_,
+                               creating_ ? MissingContainer::Create : MissingContainer::Refuse);
             if (code >= 1) break;
             const std::string where = targetFile_ + "::" + places::ListedImageName(unique);
             if (const std::optional<Step> step = Settle(
@@ -319,6 +323,7 @@ class Run {
     OperationHost& host_;
     TranslateResult result_;
     bool packing_ = false;
+    bool creating_ = false;  // the target container is made by the first append
     std::string suffix_;
     std::uint32_t kind_ = 1;
     std::string targetFile_;

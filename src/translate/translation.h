@@ -56,6 +56,9 @@ struct TranslateRequest {
     SourceOptions options;
     fileops::AlphaMaskList* masks = nullptr;  // nothing: no masks are applied
     UnpackFormat unpackFormat = UnpackFormat::Bmp;
+    // Packing into a container that does not exist yet: it is made with the first image and
+    // appears only then.
+    bool createTarget = false;
 };
 
 struct TranslateResult {

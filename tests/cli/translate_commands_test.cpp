@@ -1,6 +1,8 @@
 // add and extract: packing files, folders, containers and frames into a container and unpacking
 // them to BMP files through the command line, with its answers to problems.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,29 @@ TEST_F(CliTranslate, AddCreatesTheContainerAndMakesNamesUnique) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Names(mmp).back(), "WALL(2)");
     EXPECT_EQ(ReadMmpDirectory(mmp).directory.entries.back().kind, 1u);
+}
+
+// A new container appears only with its first image: a write that fails (here: beyond the
+// file-size limit, as on a full disk) leaves no file behind, and the next add makes it.
+TEST_F(CliTranslate, AFailedAddToANewContainerLeavesNoFile) {
+    Bmp(dir.File("in/big.bmp"), 64, 64);
+    const std::set<std::string> before = FilesIn(dir.path());
+    CliRun run;
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = 4000;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        run = RunCli({"add", mmp, dir.File("in/big.bmp"), "--bits", "24"});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(FilesIn(dir.path()), before);
+    run = RunCli({"add", mmp, dir.File("in/big.bmp"), "--bits", "24"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(mmp), Strings{"big"});
 }
 
 TEST_F(CliTranslate, FoldersAreWalkedAsAsked) {

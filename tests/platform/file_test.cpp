@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "support/test_support.h"
 
 namespace texorel::platform {
@@ -89,6 +93,60 @@ TEST(File, CopyToMovesTheRange) {
     ASSERT_EQ(copied.size(), data.size() - 4);
     EXPECT_EQ(copied[0], 9);
     EXPECT_TRUE(std::equal(data.begin() + 5, data.end(), copied.begin() + 1));
+}
+
+// A lock held elsewhere is waited for, within the bound; a file renamed over the path while we
+// waited is opened afresh, so the lock obtained belongs to what the path names.
+TEST(File, OpeningWaitsForTheLockAndFollowsAReplacedFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("c.mmp");
+    test::WriteBytes(path, {1});
+    std::optional<File> holder = File::Open(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(holder);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadWrite, std::chrono::milliseconds(100)));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string fresh;
+        std::optional<File> replacement = File::CreateUnique(path + ".tmp-", fresh);
+        ASSERT_TRUE(replacement);
+        ASSERT_TRUE(replacement->WriteExactAt(0, "new", 3));
+        ASSERT_TRUE(RenameFile(fresh, path));
+        replacement.reset();
+        holder.reset();
+    });
+    std::optional<File> waited = File::Open(path, OpenMode::ReadWrite, std::chrono::seconds(5));
+    writer.join();
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(waited->Size(), 3u);
+    EXPECT_EQ(waited->Facts()->inode, FindFile(path)->inode);
+}
+
+TEST(File, RenamingWithoutReplacingAndTheFaultSeam) {
+    test::TempDir dir;
+    test::WriteBytes(dir.File("a"), {1});
+    test::WriteBytes(dir.File("b"), {2});
+    EXPECT_FALSE(RenameFileNoReplace(dir.File("a"), dir.File("b")));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(RenameFileNoReplace(dir.File("a"), dir.File("c")));
+    EXPECT_EQ(test::ReadBytes(dir.File("b")), test::Bytes{2});
+
+    // A short write moves half, then reports a full disk; an errno fails the call outright.
+    std::optional<File> file = File::Open(dir.File("c"), OpenMode::ReadWrite);
+    ASSERT_TRUE(file);
+    int fault = -1;
+    SetFileFaultHookForTesting([&fault](FileCall, std::uint64_t) { return fault; });
+    EXPECT_EQ(file->WriteAt(0, "abcd", 4), 2u);
+    EXPECT_EQ(errno, ENOSPC);
+    fault = EIO;
+    EXPECT_FALSE(file->Sync());
+    EXPECT_EQ(errno, EIO);
+    EXPECT_FALSE(RemoveFile(dir.File("c")));
+    SetFileFaultHookForTesting({});
+    EXPECT_EQ(test::ReadBytes(dir.File("c")), (test::Bytes{'a', 'b'}));
 }
 
 }  // namespace
