@@ -79,6 +79,7 @@ expected=(
     /usr/share/metainfo/org.texorel.Texorel.metainfo.xml
     /usr/share/man/man1/texorel.1 /usr/share/man/man1/texorel-cli.1
     /usr/share/bash-completion/completions/texorel-cli
+    /usr/share/thumbnailers/texorel.thumbnailer
     /usr/share/texorel/help/Help_Texorel.htm /usr/share/texorel/help/Help_Texorel_eng.htm
 )
 for file in "${expected[@]}"; do
@@ -107,6 +108,15 @@ if command -v update-mime-database >/dev/null; then
 fi
 check "the bash completion is registered by its file" \
     bash -c 'source /usr/share/bash-completion/completions/texorel-cli && complete -p texorel-cli'
+# The installed thumbnailer entry over the installed texorel-cli, as a file manager runs it.
+thumbnailer_status=0
+bash tests/thumbnailer_test.sh /usr/bin/texorel-cli /usr/share/thumbnailers/texorel.thumbnailer ||
+    thumbnailer_status=$?
+case $thumbnailer_status in
+    0) echo "PASS the installed thumbnailer" ;;
+    77) echo "SKIP the installed thumbnailer: texorel-cli has no preview command" ;;
+    *) echo "FAIL the installed thumbnailer"; failures=$((failures + 1)) ;;
+esac
 if command -v man >/dev/null; then
     check "man finds texorel-cli(1)" man -w texorel-cli
 fi
