@@ -33,17 +33,8 @@ thumbnail() {
 }
 
 # A sound file of two images, the first 300 x 150 pixels.
-python3 - "$work" <<'PY' || exit 1
-import struct, sys
-def bmp(path, width, height):
-    row = (b"\x00\x80\xff" * width).ljust((width * 3 + 3) // 4 * 4, b"\x00")
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    open(path, "wb").write(header + info + pixels)
-bmp(f"{sys.argv[1]}/first.bmp", 300, 150)
-bmp(f"{sys.argv[1]}/second.bmp", 10, 10)
-PY
+python3 "$(dirname "$0")/support/make_bmp.py" 300 150 "$work/first.bmp" || exit 1
+python3 "$(dirname "$0")/support/make_bmp.py" 10 10 "$work/second.bmp" || exit 1
 "$cli" add "$work/good.mmp" "$work/first.bmp" "$work/second.bmp" --bits 24 >/dev/null || exit 1
 
 thumbnail "$work/good.mmp" "$work/good.png" 128

@@ -41,19 +41,12 @@ expect() {
 printf 'BM' > "$work/not.bmp"
 # Two images with a common beginning and one with a blank in its name, packed from BMP files of
 # one pixel named after them.
-python3 - "$work" <<'PY' || exit 1
-import struct, sys
-for name in ("wall", "wallpaper", "red roof"):
-    row = b"\x00\x00\xff\x00"  # one pixel of 24 bits, padded to 4 bytes
-    pixels = row
-    header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, 1, 1, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    open(f"{sys.argv[1]}/{name}.bmp", "wb").write(header + info + pixels)
-PY
+python3 "$(dirname "$0")/../support/make_bmp.py" 1 1 "$work/wall.bmp" "$work/wallpaper.bmp" \
+    "$work/red roof.bmp" || exit 1
 "$cli" add "$work/t.mmp" "$work/wall.bmp" "$work/wallpaper.bmp" "$work/red roof.bmp" \
     --bits 24 >/dev/null || exit 1
 
-commands=$("$cli" --help | awk '/^Commands/ { on = 1; next } on && /^  / { print $1; next } on { exit }')
+commands=$("$cli" --help | sed -n '/^Commands/,/^$/s/^  \([a-z-]*\) .*/\1/p')
 expect "every command" "texorel-cli " " " "$(printf '%s\n' $commands --help --version | sort)"
 expect "a command by its beginning" "texorel-cli re" " " "rename"
 expect "the options of a command" "texorel-cli rename t.mmp a b --" " " "--help
