@@ -1,6 +1,6 @@
 # bash completion of texorel-cli: its commands, the options of each command (both read from the
-# program's own --help, so they are those of the installed version), the values of --bits and
-# --frames, and after FILE.mmp:: the names of the images of that file.
+# program's own --help, so they are those of the installed version), the values of options that
+# name their choices there, and after FILE.mmp:: the names of the images of that file.
 
 # The commands the program lists in its --help.
 _texorel_cli_commands() {
@@ -12,6 +12,13 @@ _texorel_cli_options() {
     "$1" "$2" --help 2>/dev/null | awk '/^Options:/ { on = 1; next }
         on && /^  -/ { sub(/^  /, ""); n = split($0, f, /[ ,]+/);
                        for (i = 1; i <= n && f[i] ~ /^-/; i++) print f[i] }'
+}
+
+# The name of an option's value in a command's help ("8|24|32" for --bits); empty for an option
+# without one.
+_texorel_cli_value() {
+    "$1" "$2" --help 2>/dev/null | awk -v option="$3" '/^Options:/ { on = 1; next }
+        on && $1 == option && $2 !~ /^-/ { print $2; exit }'
 }
 
 _texorel_cli() {
@@ -46,11 +53,19 @@ _texorel_cli() {
         compopt +o default 2>/dev/null
         return 0
     fi
-    case $previous in
-        --bits) mapfile -t COMPREPLY < <(compgen -W "8 24 32" -- "$token"); return 0 ;;
-        --frames) mapfile -t COMPREPLY < <(compgen -W "time resolution page" -- "$token"); return 0 ;;
-        -o) mapfile -t COMPREPLY < <(compgen -d -- "$token"); return 0 ;;
-    esac
+    # The value of an option: one of the choices its help names ("--bits 8|24|32"), or a folder
+    # for a value named DIR.
+    if [[ -n $command && $previous == -* ]]; then
+        local value
+        value=$(_texorel_cli_value "$program" "$command" "$previous")
+        if [[ $value == *"|"* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "${value//|/ }" -- "$token")
+            return 0
+        elif [[ $value == DIR ]]; then
+            mapfile -t COMPREPLY < <(compgen -d -- "$token")
+            return 0
+        fi
+    fi
     if [[ -z $command ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$(_texorel_cli_commands "$program") --help --version" -- "$token")
     elif [[ $token == -* ]]; then

@@ -55,6 +55,9 @@ expect "options of another command" "texorel-cli add t.mmp x --b" " " "--bits"
 expect "the values of an option" "texorel-cli add t.mmp x --bits " " " "24
 32
 8"
+expect "the values of another option" "texorel-cli extract x -o $work/d --frames p" " " "page"
+mkdir "$work/dir"
+expect "a folder for -o" "texorel-cli extract x -o $work/di" " " "$work/dir"
 expect "image names where : breaks words" "texorel-cli info $work/t.mmp::wa" " :" "wall
 wallpaper"
 expect "image names where it does not" "texorel-cli info $work/t.mmp::wallp" " " \
