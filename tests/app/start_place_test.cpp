@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "app_fixture.h"
 #include "panels/files_panel.h"
 
@@ -75,6 +77,11 @@ TEST_F(StartPlaceTest, OtherFilesOpenTheirFolderWithTheCursorOnThem) {
     // A damaged MMP file is not entered; it is shown in its folder and the user told why.
     EXPECT_EQ(StartedWith(Native("C:\\Tex\\Broken.mmp"), &errors), "C:\\Tex\\");
     EXPECT_EQ(cursorName_, "Broken");
+    EXPECT_NE(errors.find("Cannot open the MMP file"), std::string::npos) << errors;
+    // So is a FIFO of that name, without waiting for a writer.
+    ASSERT_EQ(::mkfifo(TempDrives::Native("C:\\Tex\\pipe.mmp").c_str(), 0600), 0);
+    EXPECT_EQ(StartedWith(Native("C:\\Tex\\pipe.mmp"), &errors), "C:\\Tex\\");
+    EXPECT_EQ(cursorName_, "pipe");
     EXPECT_NE(errors.find("Cannot open the MMP file"), std::string::npos) << errors;
 }
 
