@@ -77,7 +77,7 @@ expected=(
     /usr/share/icons/hicolor/scalable/apps/texorel.svg
     /usr/share/mime/packages/texorel.xml
     /usr/share/metainfo/org.texorel.Texorel.metainfo.xml
-    /usr/share/man/man1/texorel.1 /usr/share/man/man1/texorel-cli.1
+    /usr/share/man/man1/texorel.1.gz /usr/share/man/man1/texorel-cli.1.gz
     /usr/share/bash-completion/completions/texorel-cli
     /usr/share/thumbnailers/texorel.thumbnailer
     /usr/share/texorel/help/Help_Texorel.htm /usr/share/texorel/help/Help_Texorel_eng.htm
