@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/form1.h"
+#include "app/program_options.h"
 #include "panels/files_panel.h"
 #include "panels/text_case.h"
 #include "places/container_listing.h"
@@ -24,9 +25,11 @@ constexpr int kStartAsUsual = 381;
 constexpr int kNotFound = 382;
 constexpr int kCannotOpenShowingFolder = 383;
 
-// The options of the program that take a value (see screenshot.h).
 bool TakesValue(const QString& option) {
-    return option == QStringLiteral("--screenshot") || option == QStringLiteral("--mark");
+    const std::string name = option.toStdString();
+    for (const ProgramOption& known : kProgramOptions)
+        if (known.name == name) return known.takesValue;
+    return false;
 }
 
 std::string Utf8(const QString& text) {

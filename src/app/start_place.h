@@ -15,8 +15,8 @@ namespace texorel::app {
 
 class TForm1;
 
-// The first argument that is neither an option of the program nor the value of one
-// ("--screenshot FILE", "--mark NAME", "--open-settings"); after "--" every argument counts.
+// The first argument that is neither an option (program_options.h) nor the value of one; after
+// "--" every argument counts.
 // Empty when there is none.
 QString StartArgumentOf(const QStringList& arguments);
 
