@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "app/program_forms.h"
 #include "app/screenshot.h"
+#include "app/start_place.h"
 #include "imaging/binding.h"
 #include "imaging/decode.h"
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
             ProgramForms forms;
             QObject::connect(forms.Form1.get(), &TForm1::Closed, &application,
                              &QCoreApplication::quit, Qt::QueuedConnection);
+            // "texorel FILE.mmp" or "texorel FOLDER" opens the left panel there.
+            OpenStartPlace(*forms.Form1, QCoreApplication::arguments());
             forms.Form1->show();
             if (const ScreenshotRequest shot = ScreenshotRequestOf(QCoreApplication::arguments());
                 !shot.path.isEmpty())

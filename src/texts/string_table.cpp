@@ -225,6 +225,11 @@ constexpr TextPair kTexts[] = {
      "Изображения с большим числом пикселей (ширина x высота) не декодируются; пиксель занимает "
      "в памяти 4 байта",
      "Images of more pixels (width x height) are not decoded; a pixel takes 4 bytes of memory"},
+    {380, "Ни один диск не содержит ", "No drive holds "},
+    {381, "; панели открываются как обычно", "; the panels open as usual"},
+    {382, "Не найдено: ", "Not found: "},
+    {383, "Не удаётся открыть MMP-файл, показана его папка: ",
+     "Cannot open the MMP file, its folder is shown: "},
 };
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
     shown.insert({300, 301});
     // The bound on decoded pixels: the settings field, the refusal's last words, the tool tip.
     shown.insert({330, 331, 332});
+    // The file or folder the program is started with: why it was not opened.
+    shown.insert({380, 381, 382, 383});
     const StringTable table = Filled();
     for (int row = 0; row < 2; ++row) {
         for (int id = 0; id < kTextIds; ++id) {
