@@ -93,16 +93,16 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     // The first bytes answer the checks on the file's own claims, read once for all of them.
     const std::optional<FileHead> head = ReadFileHead(path);
     if (!head) return 2;
-    const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
-    if (!reader) return 2;
-    const int frames = FramesAlong(*reader, dimension);
+    FrameReader at = ReaderAtFrame(path, dimension, index);
+    if (at.status == 2) return 2;
     // A failure of the reader itself may be its refusal of a size beyond the limit.
     const auto failed = [path] {
         NoteClaimedSize(path);
         return 1;
     };
-    if (frames < 0) return failed();
-    if (!SelectFrame(*reader, index, frames)) return 3;
+    if (at.status == 1) return failed();
+    if (at.status == 3) return 3;
+    QImageReader* const reader = at.reader.get();
 
     // The header's size is only a claim: it decides nothing but a refusal, and the reader may
     // allocate no more than the limit allows.
@@ -118,6 +118,7 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
         std::min<std::uint64_t>(limitBytes / (1024 * 1024) + 1, std::uint64_t{INT32_MAX})));
     QImage image = reader->read();
     if (image.isNull()) return failed();
+    ReaderReadFrame(path, dimension, index, std::move(at));
     if (!WithinLimit(image.size())) {
         RefuseTooLarge(image.size());
         return 1;
