@@ -37,11 +37,6 @@ std::list<Remembered>& Memo() {
     return memo;
 }
 
-bool Unchanged(const platform::FileFacts& a, const platform::FileFacts& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs;
-}
-
 // Size and format of the reader's current frame. The pixels are decoded (and `read` set) only
 // when the reader cannot tell the format, or the alpha of a palette, without them.
 bool DescribeFrame(QImageReader& reader, bool alphaPossible, FrameFacts& facts, bool& read) {
@@ -89,7 +84,7 @@ std::shared_ptr<FrameWalk> Walk(std::string_view path, std::int32_t dimension, s
     const std::optional<FileHead> head = ReadFileHead(path);
     const bool alphaPossible = !head || DeclaredAlpha(*head) != false;
     const std::vector<std::optional<std::uint32_t>> declared = DeclaredPixelFormats(path, target);
-    walk->frames.reserve(target);
+    walk->frames.reserve(std::min<std::size_t>(target, 4096));
     bool read = false;
     for (std::size_t i = 0; i < target; ++i) {
         FrameFacts facts;
@@ -117,7 +112,7 @@ std::shared_ptr<const FrameWalk> WalkFrames(std::string_view path, std::int32_t 
         const std::lock_guard<std::mutex> hold(MemoLock());
         std::list<Remembered>& memo = Memo();
         for (auto it = memo.begin(); it != memo.end(); ++it) {
-            if (it->dimension != dimension || !Unchanged(it->file, *file)) continue;
+            if (it->dimension != dimension || it->file != *file) continue;
             if (it->walk->ended || it->walk->frames.size() >= wanted) {
                 memo.splice(memo.begin(), memo, it);
                 return memo.front().walk;

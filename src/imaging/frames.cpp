@@ -74,11 +74,6 @@ Keeping& ThisThread() {
     return keeping;
 }
 
-bool Unchanged(const platform::FileFacts& a, const platform::FileFacts& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs;
-}
-
 }  // namespace
 
 KeepFrameReaders::KeepFrameReaders() {
@@ -97,7 +92,7 @@ FrameReader ReaderAtFrame(std::string_view path, std::int32_t dimension, int ind
         keeping.kept.reset();
         const std::optional<platform::FileFacts> file = platform::FindFile(path);
         if (kept.path == path && kept.dimension == dimension && index >= kept.next &&
-            index < kept.at.frames && file && Unchanged(*file, kept.file)) {
+            index < kept.at.frames && file && *file == kept.file) {
             // Read on to the frame asked for; a frame that cannot be read ends the reader.
             bool reached = true;
             for (int skipped = kept.next; skipped < index && reached; ++skipped)
