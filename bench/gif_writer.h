@@ -1,5 +1,5 @@
-// Animated GIF files of any number of frames, written directly: ImageMagick takes minutes and
-// gigabytes for tens of thousands of frames.
+// Animated GIF files of any number of frames, written directly and in moments, also with tens
+// of thousands of frames.
 #pragma once
 
 #include <string>
