@@ -63,16 +63,18 @@ bool DescribeFrame(QImageReader& reader, bool alphaPossible, FrameFacts& facts, 
     return true;
 }
 
-// Moves a reader from the frame just described to frame `next`: by a jump where the reader can
-// jump, else by reading on (the frame just described first, unless describing it read it).
-bool MoveOn(QImageReader& reader, int next, bool currentRead) {
-    if (reader.jumpToImage(next)) return true;
-    if (!reader.supportsAnimation()) return false;
-    return currentRead || !reader.read().isNull();
+// Moves on from the frame just described to frame `next`. Animated formats are read in order
+// (the frame just described first, unless describing it read it); any other reader is opened
+// anew and moved to the frame, as such readers jump reliably only when fresh.
+bool MoveOn(std::unique_ptr<QImageReader>& reader, std::string_view path, std::int32_t dimension,
+            int next, bool currentRead) {
+    if (reader->supportsAnimation()) return currentRead || !reader->read().isNull();
+    reader = OpenImageReader(path);
+    return reader && SelectFrame(*reader, next, FramesAlong(*reader, dimension));
 }
 
 std::shared_ptr<FrameWalk> Walk(std::string_view path, std::int32_t dimension, std::size_t wanted) {
-    const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
+    std::unique_ptr<QImageReader> reader = OpenImageReader(path);
     if (!reader) return nullptr;
     const int count = FramesAlong(*reader, dimension);
     if (count < 0) return nullptr;
@@ -88,7 +90,7 @@ std::shared_ptr<FrameWalk> Walk(std::string_view path, std::int32_t dimension, s
     bool read = false;
     for (std::size_t i = 0; i < target; ++i) {
         FrameFacts facts;
-        if ((i > 0 && !MoveOn(*reader, static_cast<int>(i), read)) ||
+        if ((i > 0 && !MoveOn(reader, path, dimension, static_cast<int>(i), read)) ||
             !DescribeFrame(*reader, alphaPossible, facts, read)) {
             walk->ended = true;
             return walk;
