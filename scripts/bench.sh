@@ -5,7 +5,9 @@
 # information of 10,000 PNG, JPEG and BMP files against ImageMagick's identify, and the save and
 # load of a 100,000-record image-information cache against a plain write and read, and
 # texorel-cli add and extract of 200 PNG files against ImageMagick, plain decoding and cp, and
-# the cost of container edits as transactions (packing 20,000 images, durability on 1 GiB).
+# the listing, information and texorel-cli add of the frames of GIF files of 200 and 20,000
+# frames, and the cost of container edits as transactions (packing 20,000 images, durability on
+# 1 GiB).
 # Usage: scripts/bench.sh [DATA-DIR]
 # The big files (about 3 GiB at once) go to DATA-DIR, by default build-bench/bench-data; /tmp may
 # be a small tmpfs. Exit status: 0 when every bench ran and verified its results, 1 otherwise.
@@ -18,7 +20,8 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
-    image_info_bench string_node_bench translate_bench window_bench container_edit_bench texorel-cli
+    image_info_bench string_node_bench translate_bench window_bench frames_bench \
+    container_edit_bench texorel-cli
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -54,6 +57,7 @@ run string_node_bench "$build/bench/string_node_bench" --dir "$data"
 run translate_bench "$build/bench/translate_bench" --dir "$data" \
     --cli "$build/src/cli/texorel-cli" --convert "$convert"
 run window_bench "$build/bench/window_bench" --dir "$data"
+run frames_bench "$build/bench/frames_bench" --dir "$data" --cli "$build/src/cli/texorel-cli"
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

@@ -80,13 +80,10 @@ void WidenNarrowChannels(ImageBuffer& image, const std::array<std::uint32_t, 3>&
     }
 }
 
-// The selected frame through Qt's readers: a null image after a failure, with `code` set.
+// The frame the reader stands at through Qt's readers: a null image after a failure, with
+// `code` set.
 QImage ReadWithQt(std::string_view path, QImageReader& reader, const FileHead& head, int index,
-                  int frames, int& code) {
-    if (!SelectFrame(reader, index, frames)) {
-        code = 3;
-        return {};
-    }
+                  int& code) {
     // The header's size is only a claim: it decides nothing but a refusal, and the reader may
     // allocate no more than the bound allows (8 bytes a pixel: 16-bit channels decode so).
     const QSize claimed = reader.size();
@@ -152,17 +149,17 @@ int DecodeImageFile(std::string_view path, std::int32_t index, std::int32_t dime
     // The first bytes answer the checks on the file's own claims, read once for all of them.
     const std::optional<FileHead> head = ReadFileHead(path);
     if (!head) return 2;
-    const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
-    if (!reader) return 2;
-    const int frames = FramesAlong(*reader, dimension);
-    if (frames < 0) return Failed(path);
-    if (index >= frames) return 3;
+    FrameReader at = ReaderAtFrame(path, dimension, index);
+    if (at.status == 2) return 2;
+    if (at.status == 1) return Failed(path);
+    if (at.status == 3) return 3;
 
     int code = 0;
     const bool tiff = IsTiffSignature(std::span(head->bytes.data(), head->length));
-    QImage image = tiff ? ReadTiff(*reader->device(), index, code)
-                        : ReadWithQt(path, *reader, *head, index, frames, code);
+    QImage image = tiff ? ReadTiff(*at.reader->device(), index, code)
+                        : ReadWithQt(path, *at.reader, *head, index, code);
     if (image.isNull()) return code != 0 ? code : 1;
+    if (!tiff) ReaderReadFrame(path, dimension, index, std::move(at));
     if (!WithinLimit(image.size())) {
         RefuseTooLarge(image.size());
         return 1;

@@ -72,4 +72,76 @@ bool SelectFrame(QImageReader& reader, int index, int frames) {
     return true;
 }
 
+namespace {
+
+struct KeptReader {
+    std::string path;
+    std::int32_t dimension = 0;
+    int next = 0;  // the frame a read gives next
+    platform::FileFacts file;
+    FrameReader at;
+};
+
+struct Keeping {
+    int scopes = 0;
+    std::optional<KeptReader> kept;
+};
+
+Keeping& ThisThread() {
+    thread_local Keeping keeping;
+    return keeping;
+}
+
+}  // namespace
+
+KeepFrameReaders::KeepFrameReaders() {
+    ++ThisThread().scopes;
+}
+
+KeepFrameReaders::~KeepFrameReaders() {
+    Keeping& keeping = ThisThread();
+    if (--keeping.scopes == 0) keeping.kept.reset();
+}
+
+FrameReader ReaderAtFrame(std::string_view path, std::int32_t dimension, int index) {
+    Keeping& keeping = ThisThread();
+    if (keeping.kept) {
+        KeptReader kept = std::move(*keeping.kept);
+        keeping.kept.reset();
+        const std::optional<platform::FileFacts> file = platform::FindFile(path);
+        if (kept.path == path && kept.dimension == dimension && index >= kept.next &&
+            index < kept.at.frames && file && *file == kept.file) {
+            // Read on to the frame asked for; a frame that cannot be read ends the reader.
+            bool reached = true;
+            for (int skipped = kept.next; skipped < index && reached; ++skipped)
+                reached = !kept.at.reader->read().isNull();
+            if (reached) return std::move(kept.at);
+        }
+    }
+    FrameReader at;
+    at.reader = OpenImageReader(path);
+    if (!at.reader) {
+        at.status = 2;
+        return at;
+    }
+    at.frames = FramesAlong(*at.reader, dimension);
+    if (at.frames < 0) {
+        at.status = 1;
+        return at;
+    }
+    at.status = SelectFrame(*at.reader, index, at.frames) ? 0 : 3;
+    return at;
+}
+
+void ReaderReadFrame(std::string_view path, std::int32_t dimension, int index, FrameReader at) {
+    Keeping& keeping = ThisThread();
+    // Readers that jump (TIFF, icons) reach any frame directly and are not kept.
+    if (keeping.scopes == 0 || !at.reader || !at.reader->supportsAnimation() ||
+        index + 1 >= at.frames)
+        return;
+    const std::optional<platform::FileFacts> file = platform::FindFile(path);
+    if (!file) return;
+    keeping.kept = KeptReader{std::string(path), dimension, index + 1, *file, std::move(at)};
+}
+
 }  // namespace texorel

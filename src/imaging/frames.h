@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 
+#include "imaging/keep_frame_readers.h"
+
 namespace texorel {
 
 // A reader on a program path (or a native one); nothing when the path has no native form or
@@ -26,5 +28,24 @@ int FramesAlong(QImageReader& reader, std::int32_t dimension);
 
 // Moves a fresh reader to frame `index` (0-based) of `frames`. False when there is no such frame.
 bool SelectFrame(QImageReader& reader, int index, int frames);
+
+// A reader standing at one frame of a file.
+struct FrameReader {
+    std::unique_ptr<QImageReader> reader;
+    int frames = 0;  // along the dimension asked for
+    // 0 the reader stands at the frame; 1 the file is no image the readers know; 2 it cannot be
+    // opened; 3 there is no such frame.
+    int status = 1;
+};
+
+// A reader at frame `index` along `dimension`: the reader that ReaderReadFrame left after the
+// frame before (or an earlier one) of the same, unchanged file, or a new one.
+FrameReader ReaderAtFrame(std::string_view path, std::int32_t dimension, int index);
+
+// Takes back a reader that has just read frame `index`. While a KeepFrameReaders lives on this
+// thread, a reader of a format that reads its frames in order is kept for the next frame, so
+// that decoding the frames of a file one after the other reads each of them once; otherwise it
+// is closed.
+void ReaderReadFrame(std::string_view path, std::int32_t dimension, int index, FrameReader at);
 
 }  // namespace texorel

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 #include "imaging/pixel_format.h"
 #include "platform/file.h"
@@ -82,7 +83,101 @@ int ProbeJpeg(const platform::File& file, std::uint64_t size, HeaderFacts& facts
     return -10;
 }
 
+// The indexed code of a palette of `bits` bits per pixel. There is no 2-bit code: such an image
+// is reported with the smallest indexed code that holds its indices.
+std::optional<std::uint32_t> IndexedFormat(std::uint32_t bits) {
+    switch (bits) {
+        case 1:
+            return kFormat1Indexed;
+        case 2:
+        case 4:
+            return kFormat4Indexed;
+        case 8:
+            return kFormat8Indexed;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The codes of the first `pages` pages of a TIFF file: a palette page (one sample a pixel, no
+// extra samples) and a bilevel page (one bit, one sample) are indexed. The walk over the page
+// directories stops at the first that cannot be read or that was seen before.
+void TiffPageFormats(const platform::File& file, bool bigEndian,
+                     std::vector<std::optional<std::uint32_t>>& codes) {
+    constexpr std::uint32_t kMostEntries = 4096;  // far more tags than any page has
+    auto u16 = [bigEndian](const std::uint8_t* p) {
+        return bigEndian ? Be16(p) : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+    };
+    auto u32 = [bigEndian](const std::uint8_t* p) {
+        return bigEndian ? Be16(p) << 16 | Be16(p + 2) : Le32(p);
+    };
+    std::uint8_t word[4];
+    if (!file.ReadExactAt(4, word, 4)) return;
+    std::uint64_t offset = u32(word);
+    std::set<std::uint64_t> seen;
+    std::vector<std::uint8_t> entries;
+    for (std::size_t page = 0; page < codes.size() && offset != 0; ++page) {
+        if (!seen.insert(offset).second || !file.ReadExactAt(offset, word, 2)) return;
+        const std::uint32_t count = u16(word);
+        if (count > kMostEntries) return;
+        entries.resize(std::size_t{count} * 12 + 4);
+        if (!file.ReadExactAt(offset + 2, entries.data(), entries.size())) return;
+        std::uint32_t bits = 1, photometric = UINT32_MAX, samples = 1;
+        bool extraSamples = false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint8_t* entry = entries.data() + std::size_t{i} * 12;
+            const std::uint32_t type = u16(entry + 2);
+            // Only the first value of a tag counts here; SHORT values stand at the start of
+            // the value field, LONG values fill it.
+            const std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
+            switch (u16(entry)) {
+                case 258:
+                    bits = u32(entry + 4) == 1 ? value : 0;  // one value for one sample
+                    break;
+                case 262:
+                    photometric = value;
+                    break;
+                case 277:
+                    samples = value;
+                    break;
+                case 338:
+                    extraSamples = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (samples == 1 && !extraSamples) {
+            if (photometric == 3) codes[page] = IndexedFormat(bits);
+            if ((photometric == 0 || photometric == 1) && bits == 1) codes[page] = kFormat1Indexed;
+        }
+        offset = u32(entries.data() + std::size_t{count} * 12);
+    }
+}
+
 }  // namespace
+
+std::vector<std::optional<std::uint32_t>> DeclaredPixelFormats(std::string_view path,
+                                                               std::size_t frames) {
+    std::vector<std::optional<std::uint32_t>> codes(frames);
+    const std::optional<platform::File> file =
+        platform::File::Open(path, platform::OpenMode::ReadShared);
+    std::uint8_t h[26];
+    if (frames == 0 || !file || !file->ReadExactAt(0, h, 8)) return codes;
+    if (h[0] == 'G' && h[1] == 'I' && h[2] == 'F' && h[3] == '8') {
+        // The GIF decoder composes frames onto a 32-bit canvas; the file holds palette indices.
+        codes.assign(frames, kFormat8Indexed);
+    } else if (h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+        // A palette image with transparent entries is still an indexed image.
+        if (file->ReadExactAt(8, h + 8, 18) && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' &&
+            h[15] == 'R' && h[25] == 3)
+            codes[0] = IndexedFormat(h[24]);
+    } else if ((h[0] == 'I' && h[1] == 'I' && h[2] == 42 && h[3] == 0) ||
+               (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && h[3] == 42)) {
+        TiffPageFormats(*file, h[0] == 'M', codes);
+    }
+    return codes;
+}
 
 std::optional<FileHead> ReadFileHead(std::string_view path) {
     const std::optional<platform::File> file =

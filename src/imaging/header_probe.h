@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace texorel {
 
@@ -44,5 +45,12 @@ std::optional<std::array<std::uint32_t, 3>> Bmp16ChannelMasks(const FileHead& he
 // Whether the file's header declares an alpha channel, for formats whose reader decodes onto an
 // alpha canvas whatever the file holds (an extended WebP file); nothing for any other file.
 std::optional<bool> DeclaredAlpha(const FileHead& head);
+
+// The pixel-format codes that the files' own headers give for frames 0 .. frames - 1, where the
+// decoded image hides them: every frame of a GIF file is 8-bit indexed, a palette PNG image and
+// a palette or bilevel TIFF page have the indexed code of their bits per pixel. Nothing for a
+// frame whose code the decoded image tells (and for every frame of other files).
+std::vector<std::optional<std::uint32_t>> DeclaredPixelFormats(std::string_view path,
+                                                               std::size_t frames);
 
 }  // namespace texorel

@@ -1,9 +1,8 @@
 #include "imaging/image_info.h"
 
-#include <QImage>
 #include <string>
 
-#include "imaging/frames.h"
+#include "imaging/frame_walk.h"
 #include "imaging/header_probe.h"
 #include "imaging/pixel_format.h"
 #include "mmp/paths.h"
@@ -25,33 +24,6 @@ int MmpImageInfo(std::string_view path, std::int32_t index, ImageInfo& info) {
     if (!read.ok() || static_cast<std::size_t>(index) >= read.directory.size()) return 1;
     info.count = static_cast<std::int64_t>(read.directory.size());
     DescribeEntry(read.directory[static_cast<std::size_t>(index)], info);
-    return 0;
-}
-
-// Size and format of the selected frame; the pixels are decoded only when the reader cannot
-// tell the format (or the alpha of a palette) from the header.
-int ReaderImageInfo(std::string_view path, QImageReader& reader, ImageInfo& info) {
-    // An animated WebP file is decoded onto an alpha canvas even when it declares no alpha.
-    const std::optional<FileHead> head = ReadFileHead(path);
-    const bool alphaPossible = !head || DeclaredAlpha(*head) != false;
-    const QImage::Format format = reader.imageFormat();
-    const bool indexed = format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
-                         format == QImage::Format_MonoLSB;
-    const QSize size = reader.size();
-    if (format != QImage::Format_Invalid && !indexed && size.isValid()) {
-        const bool alpha =
-            alphaPossible && QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
-        info.width = size.width();
-        info.height = size.height();
-        info.pixelFormat = PixelFormatOfQtFormat(format, alpha);
-        return 0;
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) return 1;
-    info.width = image.width();
-    info.height = image.height();
-    info.pixelFormat =
-        PixelFormatOfQtFormat(image.format(), alphaPossible && image.hasAlphaChannel());
     return 0;
 }
 
@@ -99,10 +71,8 @@ std::int64_t GetImageCount(std::string_view path, std::int32_t dimension) {
     const int kind = SniffImageKind(path);
     if (kind == 1) return 1;
     if (kind == -1) return -2;
-    const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
-    if (!reader) return -2;
-    const int frames = FramesAlong(*reader, dimension);
-    return frames < 0 ? -2 : frames;
+    const std::shared_ptr<const FrameWalk> walk = WalkFrames(path, dimension, 0);
+    return walk ? walk->count : -2;
 }
 
 int GetImageInfo(std::string_view path, std::int32_t index, std::int32_t dimension,
@@ -124,11 +94,44 @@ int GetImageInfo(std::string_view path, std::int32_t index, std::int32_t dimensi
         return 0;
     }
     if (dimension > 2) return 1;
-    const std::unique_ptr<QImageReader> reader = OpenImageReader(path);
-    if (!reader) return 1;
-    const int frames = FramesAlong(*reader, dimension);
-    if (!SelectFrame(*reader, index, frames)) return 1;
-    return ReaderImageInfo(path, *reader, info);
+    const std::shared_ptr<const FrameWalk> walk =
+        WalkFrames(path, dimension, static_cast<std::size_t>(index) + 1);
+    if (!walk || static_cast<std::size_t>(index) >= walk->frames.size()) return 1;
+    const FrameFacts& frame = walk->frames[static_cast<std::size_t>(index)];
+    info.width = frame.width;
+    info.height = frame.height;
+    info.pixelFormat = frame.pixelFormat;
+    info.count = walk->count;
+    return 0;
+}
+
+std::vector<ImageInfo> GetFramesInfo(std::string_view path, std::int32_t dimension) {
+    std::vector<ImageInfo> frames;
+    if (dimension < 0) return frames;
+    if (IsMmpPath(path)) {
+        const MmpDirectoryResult read = ReadMmpDirectory(path);
+        if (!read.ok()) return frames;
+        for (const MmpEntry& entry : read.directory) {
+            ImageInfo& info = frames.emplace_back();
+            DescribeEntry(entry, info);
+            info.count = static_cast<std::int64_t>(read.directory.size());
+        }
+        return frames;
+    }
+    HeaderFacts facts;
+    const int probed = ProbeImageHeader(path, facts);
+    if (probed == -1) return frames;
+    if (probed == 0) {
+        frames.push_back({facts.width, facts.height, facts.pixelFormat, facts.count});
+        return frames;
+    }
+    if (dimension > 2) return frames;
+    const std::shared_ptr<const FrameWalk> walk = WalkFrames(path, dimension, SIZE_MAX);
+    if (!walk) return frames;
+    frames.reserve(walk->frames.size());
+    for (const FrameFacts& frame : walk->frames)
+        frames.push_back({frame.width, frame.height, frame.pixelFormat, walk->count});
+    return frames;
 }
 
 int GetObjectInfo(std::string_view objectPath, ImageInfo& info) {

@@ -35,13 +35,14 @@ std::vector<std::string> ContainerObjects(std::string_view container, std::int64
         return objects;
     }
     const std::int32_t dimension = FrameDimensionOf(frameDimension);
-    const std::int64_t frames = std::min<std::int64_t>(count, INT32_MAX);
-    for (std::int32_t i = 0; i < frames; ++i) {
-        ImageInfo info;
-        if (GetImageInfo(container, i, dimension, info) != 0) break;
-        objects.push_back(prefix + FrameName(dimension, static_cast<std::uint64_t>(i)) +
-                          std::string(PixelFormatSuffix(info.pixelFormat)));
-    }
+    // One pass over the frames: a reader that cannot jump reads every frame only once.
+    const std::vector<ImageInfo> frames = GetFramesInfo(container, dimension);
+    const std::size_t listed = static_cast<std::size_t>(
+        std::min<std::int64_t>({count, INT32_MAX, static_cast<std::int64_t>(frames.size())}));
+    objects.reserve(listed);
+    for (std::size_t i = 0; i < listed; ++i)
+        objects.push_back(prefix + FrameName(dimension, i) +
+                          std::string(PixelFormatSuffix(frames[i].pixelFormat)));
     return objects;
 }
 

@@ -7,6 +7,7 @@
 
 #include "fileops/alpha_mask_list.h"
 #include "imaging/image_info.h"
+#include "imaging/keep_frame_readers.h"
 #include "imaging/png_writer.h"
 #include "mmp/bmp_writer.h"
 #include "mmp/editing.h"
@@ -150,6 +151,8 @@ class Run {
     Run(const TranslateRequest& request, OperationHost& host) : request_(request), host_(host) {}
 
     TranslateResult Go() {
+        // Frames of one file decoded one after the other continue one reader.
+        const KeepFrameReaders keepReaders;
         packing_ = IsPackingTarget(request_.target);
         if (places::HasInnerPart(request_.target) && !packing_) return result_;
         result_.started = true;

@@ -16,13 +16,16 @@ TEST(CliInfo, OneTabSeparatedLinePerObject) {
                                         .width = 3,
                                         .height = 2},  // "Камень" in Windows-1251
                               EntrySpec{.name = "pal", .kind = 1, .width = 4, .height = 4}}));
-    const CliRun run = RunCli({"info", bmp, mmp + "::", mmp + "::pal", mmp + "::Камень", mmp});
+    const std::string gif = std::string(TEXOREL_FIXTURES) + "/gif_anim12.gif";
+    const CliRun run = RunCli(
+        {"info", bmp, mmp + "::", mmp + "::pal", mmp + "::Камень", mmp, gif + "::Time0000000003"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, bmp + "\t7\t5\t0x21808\t1\n" +              //
-                           mmp + "::\t3\t2\t0x6200A\t1\n" +        // the first image
-                           mmp + "::pal\t4\t4\t0x30803\t1\n" +     //
-                           mmp + "::Камень\t3\t2\t0x6200A\t1\n" +  //
-                           mmp + "\t3\t2\t0x6200A\t2\n");          // the container's count
+    EXPECT_EQ(run.out, bmp + "\t7\t5\t0x21808\t1\n" +                       //
+                           mmp + "::\t3\t2\t0x6200A\t1\n" +                 // the first image
+                           mmp + "::pal\t4\t4\t0x30803\t1\n" +              //
+                           mmp + "::Камень\t3\t2\t0x6200A\t1\n" +           //
+                           mmp + "\t3\t2\t0x6200A\t2\n" +                   // the container's count
+                           gif + "::Time0000000003\t8\t8\t0x30803\t12\n");  // 8-bit indexed
     EXPECT_EQ(run.err, "");
 }
 

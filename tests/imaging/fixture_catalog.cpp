@@ -51,14 +51,18 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"jpeg_no_app.jpg", 1, 1, 1, k24Rgb, kJpeg},
         {"png_rgb.png", 1, 1, 1, 0, kExact},
         {"png_rgba.png", 1, 1, 1, 0, kExact},
-        {"png_palette_trns.png", 1, 1, 1, 0, kExact},
+        // Palette images keep the indexed code of their depth, transparent entries or not,
+        // though the reader decodes them to 8-bit indices or to colours.
+        {"png_palette_trns.png", 1, 1, 1, k8Indexed, kExact},
+        {"png_palette1_trns.png", 1, 1, 1, k1Indexed, kExact},
+        {"png_palette4.png", 1, 1, 1, k4Indexed, kExact},
         {"png_gray.png", 1, 1, 1, 0, kExact},
         {"png_named_jpg.jpg", 1, 1, 1, 0, kExact},
         // Frames along Time; the GIF reader cannot jump, so frame n is reached by reading the
-        // n frames before it.
-        {"gif_anim12.gif", 12, 1, 1, 0, kExact},
-        {"gif_partial.gif", 3, 1, 1, 0, kExact},
-        {"gif_transparent.gif", 1, 1, 1, 0, kExact},
+        // n frames before it. A GIF holds palette indices, whatever its frames decode to.
+        {"gif_anim12.gif", 12, 1, 1, k8Indexed, kExact},
+        {"gif_partial.gif", 3, 1, 1, k8Indexed, kExact},
+        {"gif_transparent.gif", 1, 1, 1, k8Indexed, kExact},
         {"webp_anim.webp", 4, 1, 1, 0, kExact, false, kWebpAlphaFault},
         {"webp_still.webp", 1, 1, 1, 0, kExact},
         // Pages; the last page has alpha. Sizes along Resolution.
@@ -72,6 +76,10 @@ const std::vector<GoodFixture>& GoodFixtures() {
         {"tiff_rgba16.tif", 1, 1, 1, 0, kOneLevel},
         {"tiff_tiled_rgba.tif", 1, 1, 1, 0, kExact},  // 52 x 28 in tiles of 16 x 16
         {"tiff_palette.tif", 1, 1, 1, 0, kOneLevel},
+        // Palette and bilevel pages, uncompressed; the second palette page has its own size.
+        {"tiff_palette4.tif", 1, 1, 1, k4Indexed, kExact},
+        {"tiff_palette8.tif", 1, 1, 2, k8Indexed, kExact},
+        {"tiff_bilevel.tif", 1, 1, 1, k1Indexed, kExact},
         {"ico_2sizes.ico", 1, 2, 1, 0, kExact},
         // Alpha in the other formats whose readers might premultiply: a PNG inside an icon and
         // inside an ICNS file, a 32-bit TGA and a lossless WebP of the random pixels.

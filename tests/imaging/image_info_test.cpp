@@ -246,6 +246,14 @@ TEST_F(MmpObjectInfo, ImagesByNameAndByIndex) {
     EXPECT_EQ(GetImageInfo(mmp_, 3, 0, info), 1);
     for (std::int32_t dimension = 0; dimension < 3; ++dimension)
         EXPECT_EQ(GetImageCount(mmp_, dimension), 3);
+    // All images at once, as one by one.
+    const std::vector<ImageInfo> all = GetFramesInfo(mmp_, 0);
+    ASSERT_EQ(all.size(), std::size(images));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].width, images[i].width);
+        EXPECT_EQ(all[i].pixelFormat, images[i].format);
+        EXPECT_EQ(all[i].count, 3);
+    }
 }
 
 TEST_F(MmpObjectInfo, MalformedAndMissingContainers) {

@@ -253,16 +253,12 @@ TEST_F(Listing, TheFramesOfAnAnimatedImageAreListedWithTheirDepth) {
     const auto gif = static_cast<std::int32_t>(*RowOf(panel, "anim", "gif"));
     ASSERT_TRUE(panel.EnterContainer(gif));
     EXPECT_EQ(panel.path(), "C:\\G\\anim.gif::");
-    // Each frame is typed by the depth the image readers report for it.
+    // A GIF holds palette indices: every frame is typed 8bit, whatever it decodes to.
     std::vector<std::string> expected = {"..|<DIR>"};
     for (int i = 0; i < 12; ++i) {
-        ImageInfo info;
-        ASSERT_EQ(GetImageInfo(TempDrives::Native("C:\\G\\anim.gif"), i, 0, info), 0);
-        const std::string_view suffix = places::PixelFormatSuffix(info.pixelFormat);
-        ASSERT_FALSE(suffix.empty());
         char name[32];
-        std::snprintf(name, sizeof name, "Time%010d|", i);
-        expected.push_back(name + std::string(suffix.substr(1)));
+        std::snprintf(name, sizeof name, "Time%010d|8bit", i);
+        expected.push_back(name);
     }
     EXPECT_EQ(Rows(panel), expected);
     EXPECT_EQ(panel.RowPath(4), "C:\\G\\anim.gif::Time0000000003");

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "imaging/image_info.h"
 #include "places/attributes.h"
 #include "places/bit_depth.h"
 #include "places/directory_reader.h"
+#include "places/frame_names.h"
 #include "places/list_objects.h"
 #include "places/listing_rows.h"
 #include "places/object_exists.h"
@@ -201,20 +203,57 @@ TEST_F(Places, CyrillicImageNamesCrossIntoPathsAsUtf8) {
     EXPECT_EQ(info.width, 1);
 }
 
+// A reader that cannot jump reaches frame n only by reading the frames before it: listing the
+// frames, or asking for them one by one, must still read the file's frames a few times in all,
+// not once for every frame.
+TEST_F(Places, TheFramesOfALongAnimationAreReadInOnePass) {
+    Fixture("gif_anim12.gif", "C:\\Pics\\warm.gif");
+    ASSERT_EQ(ListObjects("C:\\Pics\\warm.gif::", Files()).size(), 12u);  // loads the reader
+    const std::uint64_t size = fs::file_size(kFixtures / "frames200.gif");
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> work;
+    } cases[] = {
+        {"listing",
+         [](const std::string& gif) {
+             const Strings frames = ListObjects(gif + "::", Files());
+             return frames.size() == 200u && frames[199] == gif + "::Time0000000199.8bit";
+         }},
+        {"frame by frame",
+         [](const std::string& gif) {
+             bool all = true;
+             for (std::uint64_t i = 0; i < 200; ++i) {
+                 const std::string frame = gif + "::" + FrameName(0, i);
+                 ImageInfo info;
+                 all &= ObjectExists(frame) && GetObjectInfo(frame, info) == 0 &&
+                        info.count == 200 && info.pixelFormat == 0x30803;
+             }
+             return all;
+         }},
+    };
+    int copy = 0;
+    for (const auto& c : cases) {
+        // A file of its own for each case, so that nothing of an earlier case is remembered.
+        const std::string gif = "C:\\Pics\\long" + std::to_string(copy++) + ".gif";
+        Fixture("frames200.gif", gif);
+        const std::uint64_t before = test::BytesReadSoFar();
+        EXPECT_TRUE(c.work(gif)) << c.what;
+        const std::uint64_t read = test::BytesReadSoFar() - before;
+        EXPECT_LE(read, 16 * size) << c.what << ": " << read << " bytes read of a file of " << size;
+    }
+}
+
 TEST_F(Places, ListsTheFramesOfMultiFrameFiles) {
     Fixture("gif_anim12.gif", "C:\\Pics\\anim.gif");
     Fixture("tiff_3page.tif", "C:\\Pics\\pages.tif");
     const Strings frames = ListObjects("C:\\Pics\\anim.gif::", Files());
     ASSERT_EQ(frames.size(), 12u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        ImageInfo info;
-        ASSERT_EQ(GetImageInfo("C:\\Pics\\anim.gif", static_cast<std::int32_t>(i), 0, info), 0);
-        const std::string suffix(PixelFormatSuffix(info.pixelFormat));
-        EXPECT_FALSE(suffix.empty());
-        // The suffix comes whatever withSuffix says.
+        // A GIF holds palette indices: its frames are 8-bit, whatever they decode to. The
+        // suffix comes whatever withSuffix says.
         EXPECT_EQ(frames[i], "C:\\Pics\\anim.gif::Time" +
                                  std::string(i < 10 ? "000000000" : "00000000") +
-                                 std::to_string(i) + suffix);
+                                 std::to_string(i) + ".8bit");
     }
     EXPECT_EQ(ListObjects("C:\\Pics\\anim.gif::", Directories()), Strings{".."});
 

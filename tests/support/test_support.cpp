@@ -73,6 +73,15 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(name_);
 }
 
+std::uint64_t BytesReadSoFar() {
+    std::ifstream in("/proc/self/io");
+    std::string field;
+    std::uint64_t value = 0;
+    while (in >> field >> value)
+        if (field == "rchar:") return value;
+    throw std::runtime_error("no rchar in /proc/self/io");
+}
+
 Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};

@@ -101,6 +101,10 @@ Bytes EntryBytes(const EntrySpec& spec);
 // count (the number of entries unless given) followed by the entries.
 Bytes MmpBytes(const std::vector<EntrySpec>& entries, std::optional<std::uint32_t> count = {});
 
+// The bytes this process has read so far by read calls of every kind (rchar of /proc/self/io),
+// whether from the disk or the page cache: what a piece of work reads is the difference.
+std::uint64_t BytesReadSoFar();
+
 // A buffer whose pixel (x, y) has B = x, G = y, R = x + y and A = 255 - x (all modulo 256).
 ImageBuffer PatternImage(std::uint32_t bitsPerPixel, std::uint32_t width, std::uint32_t height);
 

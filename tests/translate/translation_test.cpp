@@ -225,7 +225,8 @@ TEST_F(Translation, UnpacksFramesUnderTheirFileAndFrameNames) {
     fs::copy_file(kFixtures / "gif_anim12.gif", Native("C:\\p\\anim.gif"));
     const Strings expanded = ExpandSources({"C:\\p\\anim.gif"}, true, {});
     ASSERT_EQ(expanded.size(), 12u);
-    EXPECT_TRUE(expanded[3].starts_with("C:\\p\\anim.gif::Time0000000003")) << expanded[3];
+    // A GIF's frames are 8-bit, and their output names say so.
+    EXPECT_EQ(expanded[3], "C:\\p\\anim.gif::Time0000000003.8bit");
 
     ScriptedHost host;
     Unpack({expanded[3], "C:\\p\\anim.gif::Time0000000004"}, "C:\\out", host);
@@ -237,6 +238,28 @@ TEST_F(Translation, UnpacksFramesUnderTheirFileAndFrameNames) {
     EXPECT_EQ(third->Pixel(3, 0)[kRed], 255);
     EXPECT_EQ(third->Pixel(3, 0)[kGreen], 255);
     EXPECT_NE(fourth->pixels, third->pixels);
+}
+
+// The GIF reader cannot jump: frame n is reached by reading the frames before it. Unpacking
+// every frame of a file still reads its frames a few times in all, not once for every frame.
+TEST_F(Translation, EveryFrameOfALongAnimationIsUnpackedInOnePass) {
+    fs::create_directories(Native("C:\\p"));
+    fs::copy_file(kFixtures / "gif_anim12.gif", Native("C:\\p\\warm.gif"));
+    ASSERT_TRUE(Decode(Native("C:\\p\\warm.gif"), 1));  // loads the reader
+    fs::copy_file(kFixtures / "frames200.gif", Native("C:\\p\\long.gif"));
+    const std::uint64_t size = fs::file_size(kFixtures / "frames200.gif");
+
+    ScriptedHost host;
+    const std::uint64_t before = test::BytesReadSoFar();
+    const TranslateResult result = Unpack({"C:\\p\\long.gif"}, "C:\\out", host);
+    const std::uint64_t read = test::BytesReadSoFar() - before;
+    EXPECT_EQ(result.written, 200u);
+    EXPECT_TRUE(host.asked.empty());
+    EXPECT_LE(read, 16 * size) << read << " bytes read of a file of " << size;
+    const auto last = Decode("C:\\out\\long_Time0000000199.8bit.bmp");
+    const auto first = Decode("C:\\out\\long_Time0000000000.8bit.bmp");
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(last->pixels, first->pixels);  // the frames are all the same
 }
 
 TEST_F(Translation, PackedNamesAreMadeUniqueWithoutRegardToCase) {
