@@ -1,0 +1,106 @@
+#include "imaging/view/area_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace texorel::view {
+namespace {
+
+// The source cells an output cell covers along one axis, with their weights.
+struct Span {
+    std::uint32_t first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<Span> Spans(std::uint32_t sourceSize, std::uint32_t size) {
+    std::vector<Span> spans(size);
+    const double step = static_cast<double>(sourceSize) / size;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        const double begin = i * step;
+        const double end = std::min<double>(sourceSize, (i + 1) * step);
+        const auto first = static_cast<std::uint32_t>(begin);
+        const auto last = std::min(sourceSize, static_cast<std::uint32_t>(std::ceil(end - 1e-9)));
+        spans[i].first = first;
+        for (std::uint32_t s = first; s < last; ++s) {
+            const double covered = std::min<double>(end, s + 1) - std::max<double>(begin, s);
+            spans[i].weights.push_back(std::max(0.0, covered));
+        }
+    }
+    return spans;
+}
+
+std::uint8_t Rounded(double value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+}  // namespace
+
+FitSize FitInto(std::uint32_t width, std::uint32_t height, std::uint32_t maxWidth,
+                std::uint32_t maxHeight) {
+    if (width == 0 || height == 0 || maxWidth == 0 || maxHeight == 0) return {};
+    if (width <= maxWidth && height <= maxHeight) return {width, height};
+    const double scale =
+        std::min(static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height);
+    const auto fitted = [scale](std::uint32_t size, std::uint32_t bound) {
+        const auto value = static_cast<std::uint32_t>(std::floor(size * scale));
+        return std::clamp<std::uint32_t>(value, 1, bound);
+    };
+    return {fitted(width, maxWidth), fitted(height, maxHeight)};
+}
+
+std::unique_ptr<ImageBuffer> AreaScale(const ImageBuffer& source, std::uint32_t width,
+                                       std::uint32_t height) {
+    if (source.width == 0 || source.height == 0 || width == 0 || height == 0) return nullptr;
+    width = std::min(width, source.width);
+    height = std::min(height, source.height);
+    std::unique_ptr<ImageBuffer> out = ImageBuffer::Create(source.bitsPerPixel, width, height);
+    if (!out) return nullptr;
+    const bool alpha = source.bitsPerPixel == 32;
+    const std::vector<Span> columns = Spans(source.width, width);
+    const std::vector<Span> rows = Spans(source.height, height);
+    // One output row at a time: the covered source rows are reduced across and summed with
+    // their weights, as opacity-weighted colour and opacity.
+    std::vector<double> sums(std::size_t{width} * 4);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0.0);
+        const Span& rowSpan = rows[y];
+        for (std::size_t r = 0; r < rowSpan.weights.size(); ++r) {
+            const double rowWeight = rowSpan.weights[r];
+            const std::uint32_t sy = rowSpan.first + static_cast<std::uint32_t>(r);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const Span& columnSpan = columns[x];
+                double* sum = &sums[std::size_t{x} * 4];
+                for (std::size_t c = 0; c < columnSpan.weights.size(); ++c) {
+                    const std::uint8_t* p =
+                        source.Pixel(columnSpan.first + static_cast<std::uint32_t>(c), sy);
+                    const double w = rowWeight * columnSpan.weights[c];
+                    const double opacity = alpha ? p[kAlpha] / 255.0 : 1.0;
+                    sum[kBlue] += w * opacity * p[kBlue];
+                    sum[kGreen] += w * opacity * p[kGreen];
+                    sum[kRed] += w * opacity * p[kRed];
+                    sum[kAlpha] += w * opacity;
+                }
+            }
+        }
+        const double area = (static_cast<double>(source.width) / width) *
+                            (static_cast<double>(source.height) / height);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const double* sum = &sums[std::size_t{x} * 4];
+            std::uint8_t* p = out->Pixel(x, y);
+            const double opacity = sum[kAlpha];
+            for (const std::size_t channel : {kBlue, kGreen, kRed})
+                p[channel] = opacity > 0 ? Rounded(sum[channel] / opacity) : 0;
+            p[kAlpha] = alpha ? Rounded(255.0 * opacity / area) : 255;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<ImageBuffer> ScaleToFit(const ImageBuffer& source, std::uint32_t maxWidth,
+                                        std::uint32_t maxHeight) {
+    const FitSize size = FitInto(source.width, source.height, maxWidth, maxHeight);
+    return AreaScale(source, size.width, size.height);
+}
+
+}  // namespace texorel::view
