@@ -225,6 +225,14 @@ constexpr TextPair kTexts[] = {
      "Изображения с большим числом пикселей (ширина x высота) не декодируются; пиксель занимает "
      "в памяти 4 байта",
      "Images of more pixels (width x height) are not decoded; a pixel takes 4 bytes of memory"},
+    {350, "Просмотр", "Viewer"},
+    {351, "индекс палитры", "palette index"},
+    {352, "Изображение не удаётся показать", "The image cannot be shown"},
+    {353, "Папка", "Folder"},
+    {354, "Просмотр", "View"},
+    {355, "Быстрый просмотр", "Quick view"},
+    {356, "Изображению не назначена альфа-маска", "No alpha mask is assigned to the image"},
+    {357, "декодирование...", "decoding..."},
 };
 
 }  // namespace
