@@ -229,8 +229,8 @@ constexpr TextPair kTexts[] = {
     {351, "индекс палитры", "palette index"},
     {352, "Изображение не удаётся показать", "The image cannot be shown"},
     {353, "Папка", "Folder"},
-    {354, "Просмотр", "View"},
-    {355, "Быстрый просмотр", "Quick view"},
+    {354, "Просмотр (F3)", "View (F3)"},
+    {355, "Быстрый просмотр (CTRL-Q)", "Quick view (CTRL-Q)"},
     {356, "Изображению не назначена альфа-маска", "No alpha mask is assigned to the image"},
     {357, "декодирование...", "decoding..."},
 };
