@@ -17,7 +17,7 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
-    image_info_bench string_node_bench translate_bench window_bench texorel-cli
+    image_info_bench string_node_bench translate_bench window_bench viewer_bench texorel-cli
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -52,6 +52,7 @@ run string_node_bench "$build/bench/string_node_bench" --dir "$data"
 run translate_bench "$build/bench/translate_bench" --dir "$data" \
     --cli "$build/src/cli/texorel-cli" --convert "$convert"
 run window_bench "$build/bench/window_bench" --dir "$data"
+run viewer_bench "$build/bench/viewer_bench" --dir "$data"
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

@@ -36,7 +36,7 @@ void PreviewRequester::Request(const std::string& objectPath, QSize fitBox) {
         auto result = std::make_shared<PreviewResult>();
         result->path = objectPath;
         if (object->ok()) {
-            result->full = view::ToQImage(*object->image);
+            result->full = view::SharedQImage(object->image);
             if (!loader->IsCurrent(generation)) return;
             result->fitted = FittedPicture(*object->image, fitBox);
         }

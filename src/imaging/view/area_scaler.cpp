@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace texorel::view {
@@ -59,41 +60,63 @@ std::unique_ptr<ImageBuffer> AreaScale(const ImageBuffer& source, std::uint32_t 
     const bool alpha = source.bitsPerPixel == 32;
     const std::vector<Span> columns = Spans(source.width, width);
     const std::vector<Span> rows = Spans(source.height, height);
-    // One output row at a time: the covered source rows are reduced across and summed with
-    // their weights, as opacity-weighted colour and opacity.
-    std::vector<double> sums(std::size_t{width} * 4);
-    for (std::uint32_t y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        const Span& rowSpan = rows[y];
-        for (std::size_t r = 0; r < rowSpan.weights.size(); ++r) {
-            const double rowWeight = rowSpan.weights[r];
-            const std::uint32_t sy = rowSpan.first + static_cast<std::uint32_t>(r);
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const Span& columnSpan = columns[x];
-                double* sum = &sums[std::size_t{x} * 4];
-                for (std::size_t c = 0; c < columnSpan.weights.size(); ++c) {
-                    const std::uint8_t* p =
-                        source.Pixel(columnSpan.first + static_cast<std::uint32_t>(c), sy);
-                    const double w = rowWeight * columnSpan.weights[c];
-                    const double opacity = alpha ? p[kAlpha] / 255.0 : 1.0;
-                    sum[kBlue] += w * opacity * p[kBlue];
-                    sum[kGreen] += w * opacity * p[kGreen];
-                    sum[kRed] += w * opacity * p[kRed];
-                    sum[kAlpha] += w * opacity;
+    const double area =
+        (static_cast<double>(source.width) / width) * (static_cast<double>(source.height) / height);
+    // Each band of output rows is independent of the others: large images are shrunk by a few
+    // threads at once.
+    const auto band = [&](std::uint32_t firstRow, std::uint32_t endRow) {
+        // The covered source rows are reduced across and summed with their weights, as
+        // opacity-weighted colour and opacity.
+        std::vector<double> sums(std::size_t{width} * 4);
+        for (std::uint32_t y = firstRow; y < endRow; ++y) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            const Span& rowSpan = rows[y];
+            for (std::size_t r = 0; r < rowSpan.weights.size(); ++r) {
+                const double rowWeight = rowSpan.weights[r];
+                const std::uint8_t* line =
+                    source.Pixel(0, rowSpan.first + static_cast<std::uint32_t>(r));
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const Span& columnSpan = columns[x];
+                    double b = 0, g = 0, red = 0, a = 0;
+                    const std::uint8_t* p = line + std::size_t{columnSpan.first} * 4;
+                    for (const double columnWeight : columnSpan.weights) {
+                        const double w = alpha ? columnWeight * (p[kAlpha] / 255.0) : columnWeight;
+                        b += w * p[kBlue];
+                        g += w * p[kGreen];
+                        red += w * p[kRed];
+                        a += w;
+                        p += 4;
+                    }
+                    double* sum = &sums[std::size_t{x} * 4];
+                    sum[kBlue] += rowWeight * b;
+                    sum[kGreen] += rowWeight * g;
+                    sum[kRed] += rowWeight * red;
+                    sum[kAlpha] += rowWeight * a;
                 }
             }
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const double* sum = &sums[std::size_t{x} * 4];
+                std::uint8_t* p = out->Pixel(x, y);
+                const double opacity = sum[kAlpha];
+                for (const std::size_t channel : {kBlue, kGreen, kRed})
+                    p[channel] = opacity > 0 ? Rounded(sum[channel] / opacity) : 0;
+                p[kAlpha] = alpha ? Rounded(255.0 * opacity / area) : 255;
+            }
         }
-        const double area = (static_cast<double>(source.width) / width) *
-                            (static_cast<double>(source.height) / height);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const double* sum = &sums[std::size_t{x} * 4];
-            std::uint8_t* p = out->Pixel(x, y);
-            const double opacity = sum[kAlpha];
-            for (const std::size_t channel : {kBlue, kGreen, kRed})
-                p[channel] = opacity > 0 ? Rounded(sum[channel] / opacity) : 0;
-            p[kAlpha] = alpha ? Rounded(255.0 * opacity / area) : 255;
-        }
+    };
+    constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
+    const unsigned threads = static_cast<unsigned>(
+        std::clamp<std::uint64_t>(source.PixelCount() / kPixelsPerThread, 1,
+                                  std::min(4u, std::max(1u, std::thread::hardware_concurrency()))));
+    if (threads <= 1 || height < threads) {
+        band(0, height);
+        return out;
     }
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i)
+        workers.emplace_back(band, height * i / threads, height * (i + 1) / threads);
+    for (std::thread& worker : workers)
+        worker.join();
     return out;
 }
 

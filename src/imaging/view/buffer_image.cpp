@@ -21,4 +21,16 @@ QImage ToQImage(const ImageBuffer& buffer) {
     return image;
 }
 
+QImage SharedQImage(std::shared_ptr<const ImageBuffer> buffer) {
+    if (!buffer || buffer->bitsPerPixel != 32 || buffer->pixels.empty()) {
+        return buffer ? ToQImage(*buffer) : QImage();
+    }
+    auto* keep = new std::shared_ptr<const ImageBuffer>(std::move(buffer));
+    const ImageBuffer& pixels = **keep;
+    return QImage(
+        pixels.pixels.data(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+        static_cast<qsizetype>(std::size_t{pixels.width} * 4), QImage::Format_ARGB32,
+        [](void* held) { delete static_cast<std::shared_ptr<const ImageBuffer>*>(held); }, keep);
+}
+
 }  // namespace texorel::view
