@@ -47,6 +47,8 @@ ViewerCanvas::ViewerCanvas(QWidget* parent) : QWidget(parent) {
 
 void ViewerCanvas::ShowObject(std::shared_ptr<const view::DecodedObject> object, QImage full,
                               QImage fitted, bool keepZoom) {
+    // The same size again (a file decoded anew) keeps the view where it was.
+    keepZoom = keepZoom || (!fit_ && full.size() == full_.size());
     object_ = std::move(object);
     full_ = std::move(full);
     fittedImage_ = std::move(fitted);

@@ -44,6 +44,8 @@ ViewerWindow::ViewerWindow(PanelContext& context, QWidget* parent)
     requester_ = new PreviewRequester(
         context_.settings.typeN_, [this](const PreviewResult& result) { Arrived(result); }, this);
     resize(900, 700);
+    fileCheck_.setInterval(1000);
+    connect(&fileCheck_, &QTimer::timeout, this, &ViewerWindow::CheckFile);
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -56,6 +58,7 @@ bool ViewerWindow::Open(FilesPanel& panel) {
     current_ = static_cast<std::size_t>(found - rows_.begin());
     shownPath_.clear();
     ShowCurrent();
+    fileCheck_.start();
     show();
     raise();
     activateWindow();
@@ -82,6 +85,7 @@ bool ViewerWindow::loading() const {
 void ViewerWindow::ShowCurrent() {
     if (!panel_ || current_ >= rows_.size()) return;
     shownPath_ = panel_->RowPath(rows_[current_]);
+    shownKey_ = view::KeyOf(shownPath_);
     maskPending_ = false;
     pixelText_.clear();
     // The picture shown stays until the next one arrives, so that stepping does not flicker.
@@ -101,7 +105,7 @@ void ViewerWindow::Arrived(const PreviewResult& result) {
     }
     if (result.path != shownPath_) return;
     if (result.object->ok()) {
-        canvas_->ShowObject(result.object, result.full, result.fitted);
+        canvas_->ShowObject(result.object, result.full, result.fitted, false);
     } else {
         canvas_->ShowMessage(QString::fromStdString(places::DisplayName(result.path)) + "\n" +
                              FailureText(context_.texts, *result.object));
@@ -254,11 +258,28 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
     UpdateTexts();
 }
 
+void ViewerWindow::CheckFile() {
+    if (!isVisible() || shownPath_.empty() || requester_->busy()) return;
+    const std::optional<view::ObjectKey> now = view::KeyOf(shownPath_);
+    if (now == shownKey_) return;
+    shownKey_ = now;
+    // A changed file is decoded again; a vanished one gives its reason the same way.
+    requester_->Request(shownPath_, canvas_->size());
+    UpdateTexts();
+}
+
 void ViewerWindow::closeEvent(QCloseEvent* event) {
     requester_->Cancel();
-    if (panel_ && shownRow() >= 0 && shownRow() < panel_->rowCount()) {
-        panel_->MoveCursorTo(shownRow());
-        panel_->RedrawRows();
+    fileCheck_.stop();
+    // The cursor goes to the object last shown, found by its path: the panel may have been
+    // listed again meanwhile.
+    if (panel_) {
+        for (std::int32_t row = 0; row < panel_->rowCount(); ++row) {
+            if (panel_->RowPath(row) != shownPath_) continue;
+            panel_->MoveCursorTo(row);
+            panel_->RedrawRows();
+            break;
+        }
     }
     event->accept();
 }

@@ -10,7 +10,10 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include "imaging/view/object_key.h"
 
 namespace texorel::panels {
 
@@ -47,6 +50,9 @@ class ViewerWindow : public QWidget {
     void ShowMask();
     void UpdateTexts();
     void Hovered(std::optional<QPoint> point);
+    // Decodes the object again when its file changed since it was shown, and says so when it
+    // is gone.
+    void CheckFile();
     QString Describe() const;
 
     PanelContext& context_;
@@ -59,6 +65,8 @@ class ViewerWindow : public QWidget {
     QLabel* status_ = nullptr;
     PreviewRequester* requester_ = nullptr;
     QString pixelText_;
+    std::optional<view::ObjectKey> shownKey_;
+    QTimer fileCheck_;
 };
 
 }  // namespace texorel::panels

@@ -173,5 +173,47 @@ TEST_F(ViewerTest, PixelUnderTheMouseWithItsPaletteIndexAndTheChannels) {
     EXPECT_EQ(panel.cursorRow(), RowOf(panel, "::rgba"));
 }
 
+TEST_F(ViewerTest, StepsThroughFramesAndRereadsAFileThatChanged) {
+    const std::string folder = TempDrives::Native("C:\\T\\");
+    fs::copy_file(std::string(TEXOREL_FIXTURES) + "/gif_anim12.gif", folder + "anim.gif");
+    panels::FilesPanel& panel = host_->left();
+    panel.SetPath("C:\\T\\anim.gif::");
+    QApplication::processEvents();
+    panel.MoveCursorTo(RowOf(panel, "::Time0000000000"));
+    ASSERT_TRUE(viewer_->Open(panel));
+    WaitShown(*viewer_);
+    ASSERT_TRUE(viewer_->canvas().object());
+    const std::vector<std::uint8_t> first = viewer_->canvas().object()->image->pixels;
+    Key(*viewer_, Qt::Key_Space);
+    WaitShown(*viewer_);
+    EXPECT_EQ(viewer_->shownRow(), RowOf(panel, "::Time0000000001"));
+    EXPECT_NE(viewer_->windowTitle().indexOf("Time0000000001"), -1);
+    ASSERT_TRUE(viewer_->canvas().object());
+    EXPECT_NE(viewer_->canvas().object()->image->pixels, first);
+    Key(*viewer_, Qt::Key_Escape);
+    EXPECT_EQ(panel.cursorRow(), RowOf(panel, "::Time0000000001"));
+
+    // A file rewritten while shown is decoded again; one that vanished says why.
+    panel.SetPath("C:\\T\\");
+    QApplication::processEvents();
+    panel.MoveCursorTo(RowOf(panel, "a.bmp"));
+    ASSERT_TRUE(viewer_->Open(panel));
+    WaitShown(*viewer_);
+    ASSERT_EQ(viewer_->canvas().object()->image->width, 40u);
+    ASSERT_EQ(WriteBmp(PatternImage(24, 12, 30), folder + "a.bmp"), 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (viewer_->canvas().object() && viewer_->canvas().object()->image->width != 12 &&
+           timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(viewer_->canvas().object());
+    EXPECT_EQ(viewer_->canvas().object()->image->width, 12u);
+    fs::remove(folder + "a.bmp");
+    timer.restart();
+    while (viewer_->canvas().object() && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_NE(viewer_->canvas().message().indexOf("cannot be shown"), -1);
+}
+
 }  // namespace
 }  // namespace texorel::test
