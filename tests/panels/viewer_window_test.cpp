@@ -168,6 +168,16 @@ TEST_F(ViewerTest, PixelUnderTheMouseWithItsPaletteIndexAndTheChannels) {
     ASSERT_TRUE(canvas.object());
     EXPECT_EQ(canvas.object()->image->bitsPerPixel, 32u);
     EXPECT_FALSE(canvas.paletteShown());
+    // With a mask assigned, M shows the mask's red channel as grey; M again the image.
+    host_->context().alphaMasks.Assign("C:\\T\\m.mmp::rgba", "C:\\T\\a.bmp");
+    Key(*viewer_, Qt::Key_M);
+    QElapsedTimer timer;
+    timer.start();
+    while (canvas.channels() != view::Channels::MaskRed && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(canvas.channels(), view::Channels::MaskRed);
+    Key(*viewer_, Qt::Key_M);
+    EXPECT_EQ(canvas.channels(), view::Channels::All);
     Key(*viewer_, Qt::Key_F3);
     EXPECT_FALSE(viewer_->isVisible());
     EXPECT_EQ(panel.cursorRow(), RowOf(panel, "::rgba"));
