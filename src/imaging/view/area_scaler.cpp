@@ -11,7 +11,7 @@ namespace {
 // The source cells an output cell covers along one axis, with their weights.
 struct Span {
     std::uint32_t first = 0;
-    std::vector<double> weights;
+    std::vector<float> weights;
 };
 
 std::vector<Span> Spans(std::uint32_t sourceSize, std::uint32_t size) {
@@ -25,7 +25,7 @@ std::vector<Span> Spans(std::uint32_t sourceSize, std::uint32_t size) {
         spans[i].first = first;
         for (std::uint32_t s = first; s < last; ++s) {
             const double covered = std::min<double>(end, s + 1) - std::max<double>(begin, s);
-            spans[i].weights.push_back(std::max(0.0, covered));
+            spans[i].weights.push_back(static_cast<float>(std::max(0.0, covered)));
         }
     }
     return spans;
@@ -77,10 +77,11 @@ std::unique_ptr<ImageBuffer> AreaScale(const ImageBuffer& source, std::uint32_t 
                     source.Pixel(0, rowSpan.first + static_cast<std::uint32_t>(r));
                 for (std::uint32_t x = 0; x < width; ++x) {
                     const Span& columnSpan = columns[x];
-                    double b = 0, g = 0, red = 0, a = 0;
+                    float b = 0, g = 0, red = 0, a = 0;
                     const std::uint8_t* p = line + std::size_t{columnSpan.first} * 4;
-                    for (const double columnWeight : columnSpan.weights) {
-                        const double w = alpha ? columnWeight * (p[kAlpha] / 255.0) : columnWeight;
+                    for (const float columnWeight : columnSpan.weights) {
+                        const float w =
+                            alpha ? columnWeight * (p[kAlpha] * (1.0f / 255)) : columnWeight;
                         b += w * p[kBlue];
                         g += w * p[kGreen];
                         red += w * p[kRed];
