@@ -124,8 +124,11 @@ void QuickView::Arrived(const PreviewResult& result) {
 }
 
 bool QuickView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == area_ && frame_ && event->type() == QEvent::Resize)
+    if (watched == area_ && frame_ && event->type() == QEvent::Resize) {
         frame_->setGeometry(area_->rect());
+        // The picture is fitted again for the new size; the decoded object comes from the cache.
+        shownPath_.clear();
+    }
     return QObject::eventFilter(watched, event);
 }
 

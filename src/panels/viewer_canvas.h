@@ -47,6 +47,8 @@ class ViewerCanvas : public QWidget {
     double Scale() const;  // widget pixels per image pixel
     const view::DecodedObject* object() const { return object_.get(); }
     const QString& message() const { return message_; }
+    // The area-averaged picture the fitted view draws.
+    const QImage& fittedPicture() const { return fittedImage_; }
     // The image pixel under a widget point; nothing outside the image.
     std::optional<QPoint> ImagePointAt(QPointF point) const;
     // Told the pixel under the mouse (nothing when it left the image).

@@ -46,6 +46,12 @@ ViewerWindow::ViewerWindow(PanelContext& context, QWidget* parent)
     resize(900, 700);
     fileCheck_.setInterval(1000);
     connect(&fileCheck_, &QTimer::timeout, this, &ViewerWindow::CheckFile);
+    refit_.setSingleShot(true);
+    refit_.setInterval(150);
+    connect(&refit_, &QTimer::timeout, this, [this] {
+        if (isVisible() && canvas_->object() && canvas_->fitted() && !requester_->busy())
+            requester_->Request(shownPath_, canvas_->size());
+    });
 }
 
 ViewerWindow::~ViewerWindow() = default;
@@ -105,8 +111,11 @@ void ViewerWindow::Arrived(const PreviewResult& result) {
     }
     if (result.path != shownPath_) return;
     if (result.object->ok()) {
-        canvas_->ShowObject(result.object, result.full, result.fitted, false);
+        // The same object again (re-read, or fitted anew) keeps the zoom the user chose.
+        canvas_->ShowObject(result.object, result.full, result.fitted, result.path == arrivedPath_);
+        arrivedPath_ = result.path;
     } else {
+        arrivedPath_.clear();
         canvas_->ShowMessage(QString::fromStdString(places::DisplayName(result.path)) + "\n" +
                              FailureText(context_.texts, *result.object));
     }
@@ -286,6 +295,7 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    refit_.start();
     UpdateTexts();
 }
 

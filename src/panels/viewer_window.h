@@ -60,6 +60,7 @@ class ViewerWindow : public QWidget {
     std::vector<std::int32_t> rows_;  // the panel's viewable rows
     std::size_t current_ = 0;
     std::string shownPath_;
+    std::string arrivedPath_;  // the object whose picture the canvas holds
     bool maskPending_ = false;
     ViewerCanvas* canvas_ = nullptr;
     QLabel* status_ = nullptr;
@@ -67,6 +68,8 @@ class ViewerWindow : public QWidget {
     QString pixelText_;
     std::optional<view::ObjectKey> shownKey_;
     QTimer fileCheck_;
+    // After a resize, the fitted picture is made again for the new size (from the cache).
+    QTimer refit_;
 };
 
 }  // namespace texorel::panels

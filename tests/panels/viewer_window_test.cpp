@@ -109,6 +109,22 @@ TEST_F(ViewerTest, F3OpensTheObjectAndTheKeysZoomAndStepThroughViewableRows) {
     EXPECT_DOUBLE_EQ(viewer_->canvas().Scale(), 2.0);
     Key(*viewer_, Qt::Key_F);
     EXPECT_TRUE(viewer_->canvas().fitted());
+    // The fitted picture is averaged for the view's size, never larger, also after a resize.
+    const auto fitsTheCanvas = [&] {
+        const QImage& picture = viewer_->canvas().fittedPicture();
+        return !picture.isNull() && picture.width() <= viewer_->canvas().width() &&
+               picture.height() <= viewer_->canvas().height() &&
+               (picture.width() == viewer_->canvas().width() ||
+                picture.height() == viewer_->canvas().height());
+    };
+    EXPECT_TRUE(fitsTheCanvas());
+    viewer_->resize(420, 330);
+    QElapsedTimer timer;
+    timer.start();
+    while (!(fitsTheCanvas() && !viewer_->loading()) && timer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(fitsTheCanvas()) << viewer_->canvas().fittedPicture().width();
+    EXPECT_EQ(viewer_->canvas().fittedPicture().width(), 420);  // 3000 x 2000: the width limits
 
     Key(*viewer_, Qt::Key_PageDown);
     WaitShown(*viewer_);
