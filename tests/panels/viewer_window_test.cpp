@@ -12,10 +12,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "imaging/decode.h"
+#include "imaging/view/buffer_image.h"
 #include "mmp/bmp_writer.h"
 #include "panel_host.h"
 #include "panels/viewer_canvas.h"
@@ -239,6 +241,35 @@ TEST_F(ViewerTest, StepsThroughFramesAndRereadsAFileThatChanged) {
     while (viewer_->canvas().object() && timer.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_NE(viewer_->canvas().message().indexOf("cannot be shown"), -1);
+}
+
+TEST(ViewerCanvas, TheWheelZoomsAroundTheMouseAndPanningStopsAtTheEdges) {
+    WidgetApp();
+    panels::ViewerCanvas canvas;
+    canvas.resize(200, 200);
+    auto object = std::make_shared<view::DecodedObject>();
+    object->image = std::make_shared<ImageBuffer>(PatternImage(32, 300, 240));
+    canvas.ShowObject(object, view::ToQImage(*object->image), QImage());
+    EXPECT_NEAR(canvas.Scale(), 200.0 / 300, 1e-9);  // fitted
+    canvas.ActualSize();
+    EXPECT_DOUBLE_EQ(canvas.Scale(), 1.0);
+    const QPointF mouse(130, 90);
+    const std::optional<QPoint> before = canvas.ImagePointAt(mouse);
+    ASSERT_TRUE(before);
+    QWheelEvent wheel(mouse, canvas.mapToGlobal(mouse), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &wheel);
+    EXPECT_NEAR(canvas.Scale(), 1.5625, 1e-9);  // two notches of 1.25
+    EXPECT_EQ(canvas.ImagePointAt(mouse), before);
+    // Dragged far to the left, the image's right edge stops at the view's.
+    canvas.PanBy({-5000, 0});
+    ASSERT_TRUE(canvas.ImagePointAt(QPointF(199.9, 100)));
+    EXPECT_EQ(canvas.ImagePointAt(QPointF(199.9, 100))->x(), 299);
+    EXPECT_FALSE(canvas.ImagePointAt(QPointF(200.1, 100)));
+    // An image smaller than the view stays centred, whatever the drag.
+    canvas.Fit();
+    canvas.PanBy({-5000, 3000});
+    EXPECT_EQ(canvas.ImagePointAt(QPointF(100, 100)), QPoint(150, 120));
 }
 
 }  // namespace
