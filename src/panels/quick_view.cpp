@@ -25,7 +25,7 @@ QuickView::QuickView(PanelContext& context, QObject* parent) : QObject(parent), 
 }
 
 QuickView::~QuickView() {
-    Close();
+    Close(false);
 }
 
 bool QuickView::loading() const {
@@ -65,23 +65,20 @@ void QuickView::Toggle(FilesPanel& source) {
     follow_.start();
 }
 
-void QuickView::Close() {
+void QuickView::Close(bool redraw) {
     follow_.stop();
     if (area_) area_->removeEventFilter(this);
     delete requester_;  // stops its thread: nothing arrives after this
     requester_ = nullptr;
-    delete frame_;
-    frame_ = nullptr;
-    caption_ = nullptr;
-    canvas_ = nullptr;
+    delete frame_.data();
     shownPath_.clear();
     // The rows the view covered are drawn again.
-    if (source_ && source_->Other()) source_->Other()->RedrawRows();
+    if (redraw && source_ && source_->Other()) source_->Other()->RedrawRows();
 }
 
 void QuickView::Follow() {
     if (!shown()) return;
-    if (!source_ || !area_) {
+    if (!source_ || !area_ || !canvas_ || !caption_) {
         Close();
         return;
     }

@@ -10,11 +10,12 @@
 #include <QWidget>
 #include <string>
 
+#include "panels/viewer_canvas.h"
+
 namespace texorel::panels {
 
 class FilesPanel;
 class PreviewRequester;
-class ViewerCanvas;
 struct PanelContext;
 struct PreviewResult;
 
@@ -25,12 +26,12 @@ class QuickView : public QObject {
 
     // Opens the quick view of `source` in the other panel, or closes it when it is open.
     void Toggle(FilesPanel& source);
-    void Close();
+    void Close() { Close(true); }
     bool shown() const { return frame_ != nullptr; }
     // Looks at the source's cursor now (the timer does so as it moves).
     void Follow();
 
-    ViewerCanvas* canvas() const { return canvas_; }
+    ViewerCanvas* canvas() const { return canvas_.data(); }
     QString caption() const { return caption_ ? caption_->text() : QString(); }
     const std::string& shownPath() const { return shownPath_; }
     bool loading() const;
@@ -42,13 +43,16 @@ class QuickView : public QObject {
 
   private:
     void Arrived(const PreviewResult& result);
+    // `redraw`: the covered rows are drawn again (not while the window is being destroyed).
+    void Close(bool redraw);
 
     PanelContext& context_;
     QPointer<FilesPanel> source_;
     QPointer<QWidget> area_;
-    QWidget* frame_ = nullptr;
-    QLabel* caption_ = nullptr;
-    ViewerCanvas* canvas_ = nullptr;
+    // The view lives in the other panel's rows area, which may go first when the window closes.
+    QPointer<QWidget> frame_;
+    QPointer<QLabel> caption_;
+    QPointer<ViewerCanvas> canvas_;
     PreviewRequester* requester_ = nullptr;
     QTimer follow_;
     std::string shownPath_;

@@ -258,6 +258,11 @@ TEST_F(AppTest, ViewAndQuickViewItemsOpenTheViewers) {
     EXPECT_TRUE(form->findChild<QWidget*>("QuickView"));
     form->menu().CTRLQ1->trigger();
     EXPECT_FALSE(form->findChild<QWidget*>("QuickView"));
+    // Left open, both go with the window.
+    form->menu().CTRLQ1->trigger();
+    EXPECT_TRUE(form->findChild<QWidget*>("QuickView"));
+    form->menu().F31->trigger();
+    EXPECT_TRUE(viewer->isVisible());
 }
 
 // A menu closed by Esc hands the keys back to the panels: the menu bar neither keeps the focus
