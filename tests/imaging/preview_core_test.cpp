@@ -164,6 +164,7 @@ TEST(PreviewLoader, TheNewestRequestWinsAndSkippedOnesAreNeverDecoded) {
         ASSERT_TRUE(answered.wait_for(lock, 10s, [&] { return !answers.empty(); }));
         EXPECT_EQ(answers, std::vector<std::uint64_t>{last});
         EXPECT_TRUE(loader.IsCurrent(last));
+        EXPECT_EQ(loader.DecodesStarted(), 2u);
     }
     EXPECT_EQ(slow.decoded, (std::vector<std::string>{"first", "row999"}));
 }
