@@ -21,7 +21,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_BENCH=ON \
     -DTEXOREL_TESTS=OFF -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target palette_bench stream_copy_bench rename_memory_bench \
     image_info_bench string_node_bench translate_bench window_bench frames_bench \
-    container_edit_bench texorel-cli
+    container_edit_bench viewer_bench texorel-cli
 
 data=${1:-$build/bench-data}
 mkdir -p "$data"
@@ -58,6 +58,7 @@ run translate_bench "$build/bench/translate_bench" --dir "$data" \
     --cli "$build/src/cli/texorel-cli" --convert "$convert"
 run window_bench "$build/bench/window_bench" --dir "$data"
 run frames_bench "$build/bench/frames_bench" --dir "$data" --cli "$build/src/cli/texorel-cli"
+run viewer_bench "$build/bench/viewer_bench" --dir "$data"
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

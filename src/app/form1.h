@@ -20,7 +20,9 @@ class QSplitter;
 
 namespace texorel::panels {
 class FilesPanel;
-}
+class QuickView;
+class ViewerWindow;
+}  // namespace texorel::panels
 
 namespace texorel::app {
 
@@ -93,6 +95,8 @@ class TForm1 : public QMainWindow {
     void CTRLU1Click();
     void CTRLF31Click();
     void CTRLF41Click();
+    void F31Click();
+    void CTRLQ1Click();
     void N17Click();
     void N4Click();
     void N19Click();
@@ -169,6 +173,9 @@ class TForm1 : public QMainWindow {
     TSettings* settingsDialog_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     THelpForm* helpForm_ = nullptr;
+    // The viewer window, made on the first F3 and reused; the quick view of Ctrl-Q.
+    panels::ViewerWindow* viewer_ = nullptr;
+    panels::QuickView* quickView_ = nullptr;
 };
 
 }  // namespace texorel::app

@@ -15,6 +15,8 @@
 #include "app/settings_dialog.h"
 #include "app/trans_dialog.h"
 #include "panels/files_panel.h"
+#include "panels/quick_view.h"
+#include "panels/viewer_window.h"
 #include "settings/app_settings.h"
 
 namespace texorel::app {
@@ -36,6 +38,8 @@ void TForm1::ConnectMenu() {
     on(menu_.CTRLU1, &TForm1::CTRLU1Click);
     on(menu_.CTRLF31, &TForm1::CTRLF31Click);
     on(menu_.CTRLF41, &TForm1::CTRLF41Click);
+    on(menu_.F31, &TForm1::F31Click);
+    on(menu_.CTRLQ1, &TForm1::CTRLQ1Click);
     on(menu_.N17, &TForm1::N17Click);
     on(menu_.N4, &TForm1::N4Click);
     on(menu_.N19, &TForm1::N19Click);
@@ -60,6 +64,14 @@ void TForm1::ConnectMenu() {
     context_.showHelp = [this](const std::string& page) {
         if (!helpForm_) helpForm_ = new THelpForm(this);
         helpForm_->ShowPage(page, context_.texts);
+    };
+    context_.showViewer = [this](panels::FilesPanel& panel) {
+        if (!viewer_) viewer_ = new panels::ViewerWindow(context_, this);
+        viewer_->Open(panel);
+    };
+    context_.toggleQuickView = [this](panels::FilesPanel& panel) {
+        if (!quickView_) quickView_ = new panels::QuickView(context_, this);
+        quickView_->Toggle(panel);
     };
     context_.fileFilterChanged = [this](bool showAll) {
         (showAll ? menu_.N20 : menu_.F122)->setChecked(true);
@@ -171,6 +183,14 @@ void TForm1::CTRLF31Click() {
 void TForm1::CTRLF41Click() {
     context_.forceRelist = true;
     Current().SetSortColumn(1);
+}
+
+void TForm1::F31Click() {
+    if (!Current().rows().empty()) context_.showViewer(Current());
+}
+
+void TForm1::CTRLQ1Click() {
+    context_.toggleQuickView(Current());
 }
 
 void TForm1::N17Click() {

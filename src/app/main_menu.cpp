@@ -118,6 +118,8 @@ constexpr Caption kCaptions[] = {
     {nullptr, &MainMenu::SelectMask1, 290},
     {nullptr, &MainMenu::UnselectMask1, 291},
     {nullptr, &MainMenu::InvertMarks1, 292},
+    {nullptr, &MainMenu::F31, 354},
+    {nullptr, &MainMenu::CTRLQ1, 355},
 };
 
 }  // namespace
@@ -161,6 +163,8 @@ MainMenu BuildMainMenu(QMainWindow* window) {
     m.CTRLU1 = AddItem(m.N2, "CTRLU1");
     m.CTRLF31 = AddItem(m.N2, "CTRLF31");
     m.CTRLF41 = AddItem(m.N2, "CTRLF41");
+    m.F31 = AddItem(m.N2, "F31");
+    m.CTRLQ1 = AddItem(m.N2, "CTRLQ1");
     m.N26 = AddSeparator(m.N2, "N26");
     m.N8 = AddItem(m.N2, "N8");
 

@@ -49,6 +49,9 @@ struct MainMenu {
     QAction* CTRLU1 = nullptr;
     QAction* CTRLF31 = nullptr;
     QAction* CTRLF41 = nullptr;
+    // The viewer (F3) and the quick view in the other panel (Ctrl-Q).
+    QAction* F31 = nullptr;
+    QAction* CTRLQ1 = nullptr;
     QAction* N26 = nullptr;  // separator
     QAction* N8 = nullptr;
     // "Configuration"

@@ -235,6 +235,19 @@ const std::vector<CommandSpec>& Commands() {
              kQuietSummary,
          }),
          1, SIZE_MAX, RunExtract},
+        {"preview",
+         "OBJECT -o OUT.png [--size N] [--alpha]",
+         "write a PNG preview of an image",
+         "Decodes OBJECT (an image file, FILE.mmp::NAME or a frame FILE::Time0000000003, as for\n"
+         "'info') and writes it to OUT.png, shrunk by area averaging to fit into N x N pixels\n"
+         "(an image that fits already keeps its size), with its alpha channel as stored. An\n"
+         "object that cannot be decoded is reported with its reason (exit status 1).",
+         {{"-o", "OUT.png", "the PNG file to write (replaced when it exists)", true},
+          {"--size", "N", "the largest width and height of the preview (default 256)"},
+          {"--alpha", "", "write a grey picture of the image's alpha channel instead"}},
+         1,
+         1,
+         RunPreview},
     };
     return commands;
 }

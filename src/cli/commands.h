@@ -19,6 +19,7 @@ int RunMove(const ParsedArguments& arguments);
 int RunInfo(const ParsedArguments& arguments);
 int RunAdd(const ParsedArguments& arguments);
 int RunExtract(const ParsedArguments& arguments);
+int RunPreview(const ParsedArguments& arguments);
 
 // For a usage error a command finds itself: the message and the command's usage line on
 // standard error; gives the usage exit status.

@@ -157,6 +157,13 @@ bool FilesPanel::PlainKey(const AppMessage& message, bool& handled) {
             return false;
         }
         if (key == Qt::Key_F7 && context_.activePanel == panelIndex_) NewDirectory();
+        // F3 views the object under the cursor of the panel with the focus frame.
+        if (key == Qt::Key_F3 && hasRows && context_.activePanel == panelIndex_ &&
+            context_.showViewer) {
+            context_.showViewer(*this);
+            handled = true;
+            return false;
+        }
         if (key == Qt::Key_F11) SelectAllObjects();
         if (key == Qt::Key_F12) UnselectAll();
     }
@@ -263,6 +270,12 @@ bool FilesPanel::CtrlKey(int key, bool& handled) {
         case Qt::Key_F4:
             context_.forceRelist = true;
             SetSortColumn(1);
+            break;
+        case Qt::Key_Q:
+            // Once per press, from the panel with the focus frame.
+            if (context_.activePanel == panelIndex_ && context_.toggleQuickView)
+                context_.toggleQuickView(*this);
+            handled = true;
             break;
         default:
             break;

@@ -99,6 +99,10 @@ struct PanelContext {
     // Shows a help page (a native path) in the program's own help window. Unset, the page opens
     // with the desktop's associated application.
     std::function<void(const std::string& page)> showHelp;
+    // Opens the viewer on the object under the panel's cursor (F3), and switches the quick view
+    // of the other panel (Ctrl-Q). The main form sets them; unset, the keys do nothing.
+    std::function<void(FilesPanel& panel)> showViewer;
+    std::function<void(FilesPanel& panel)> toggleQuickView;
 
     FilesPanel* Active() const { return panelTable[activePanel == 1 ? 1 : 0]; }
 };

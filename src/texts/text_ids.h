@@ -74,6 +74,16 @@ enum : int {
     kMaxPixelsField = 330,  // the settings dialog's label of the bound
     kRaiseTheBound = 331,   // after the bound: where to raise it
     kMaxPixelsHint = 332,   // the tool tip of the bound's field
+
+    // The viewer and the quick view.
+    kViewerCaption = 350,
+    kPaletteIndex = 351,  // before the palette index of the pixel under the mouse
+    kCannotShow = 352,    // before the reason an object cannot be shown
+    kFolderShown = 353,   // what the quick view says of a folder or ".."
+    kViewMenu = 354,
+    kQuickViewMenu = 355,
+    kNoAlphaMask = 356,
+    kDecoding = 357,
 };
 
 }  // namespace texorel::texts::ids

@@ -61,6 +61,8 @@ TEST_F(AppTest, MenuHoldsEveryItemInOrderWithoutShortcuts) {
                                         "CTRLU1",
                                         "CTRLF31",
                                         "CTRLF41",
+                                        "F31",
+                                        "CTRLQ1",
                                         "N26",
                                         "N8"}));
     EXPECT_EQ(Names(MenuNamed(*form, "N3")->actions()),
@@ -107,6 +109,7 @@ constexpr CaptionId kCaptionIds[] = {
     {"CTRLU1", 160}, {"CTRLF31", 161}, {"CTRLF41", 162},
     {"F122", 163},   {"N20", 164},     {"SHIFTF8SHIFTDEL1", 165},
     {"N18", 166},    {"N19", 167},     {"N27", 168},
+    {"F31", 354},    {"CTRLQ1", 355},
 };
 
 void ExpectCaptions(const app::TForm1& form, int language) {
@@ -236,6 +239,30 @@ TEST_F(AppTest, SortAndSwapItemsActOnTheCurrentPanel) {
     form->menu().CTRLU1->trigger();
     EXPECT_EQ(form->FP1()->path(), "D:\\Right\\");
     EXPECT_EQ(form->FP2()->path(), "C:\\Left\\");
+}
+
+// The viewer opens on the current panel's cursor; the quick view covers the other panel's rows
+// until its item is chosen again.
+TEST_F(AppTest, ViewAndQuickViewItemsOpenTheViewers) {
+    MakeFile("C:\\Left\\a.bmp", std::string("BM") + std::string(60, '\0'));
+    WriteSettings("[Window1State]\nPathP1=C:\\Left\\\nPathP2=C:\\Left\\\n");
+    auto form = Start();
+    form->FP1()->MakeActive();
+    form->FP1()->MoveCursorTo(1);
+    form->menu().F31->trigger();
+    QWidget* viewer = form->findChild<QWidget*>("ViewerForm");
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    viewer->close();
+    form->menu().CTRLQ1->trigger();
+    EXPECT_TRUE(form->findChild<QWidget*>("QuickView"));
+    form->menu().CTRLQ1->trigger();
+    EXPECT_FALSE(form->findChild<QWidget*>("QuickView"));
+    // Left open, both go with the window.
+    form->menu().CTRLQ1->trigger();
+    EXPECT_TRUE(form->findChild<QWidget*>("QuickView"));
+    form->menu().F31->trigger();
+    EXPECT_TRUE(viewer->isVisible());
 }
 
 // A menu closed by Esc hands the keys back to the panels: the menu bar neither keeps the focus

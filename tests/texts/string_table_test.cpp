@@ -64,6 +64,9 @@ TEST(StringTable, EveryShownIdIsFilledInBothLanguagesAndNoOther) {
     shown.insert({300, 301});
     // The bound on decoded pixels: the settings field, the refusal's last words, the tool tip.
     shown.insert({330, 331, 332});
+    // The viewer and the quick view.
+    for (int id = 350; id <= 357; ++id)
+        shown.insert(id);
     // The file or folder the program is started with: why it was not opened.
     shown.insert({380, 381, 382, 383});
     const StringTable table = Filled();
