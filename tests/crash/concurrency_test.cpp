@@ -2,6 +2,8 @@
 // are recorded first (one alone, the other alone, both in either order); after each pair the
 // container must be in the state the exit statuses call for: both done, one order or the other;
 // one done and the other told that the file is locked, that one's state; both told, as before.
+// Columns: "misreported" when the container is in a serial state the exit statuses do not call
+// for, "lost" when that state lacks an edit that was reported done, "damaged" when it is in none.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -142,18 +144,24 @@ long RunConcurrencyTest(const Options& options) {
                     why = "the exit statuses call for " + allowed[0].label;
                 if (!serial.empty()) {
                     why += ", but the container is as " + serial;
-                    // An edit that said it was done and is missing is a lost edit.
+                    // An edit that said it was done and is missing is a lost edit; otherwise
+                    // the container is sound and a process misreported what it did.
                     const bool lost = (okA && (serial == "before" || serial == "b")) ||
                                       (okB && (serial == "before" || serial == "a"));
-                    row.Count(lost ? "lost" : "damaged", label + ": " + why, options.examples);
-                } else {
-                    why += ", but the container is in no serial state: " +
-                           DescribeDamage(folder, pair.containers, {masters});
-                    row.Count("damaged", label + ": " + why, options.examples);
+                    row.Count(lost ? "lost" : "misreported", label + ": " + why, options.examples);
+                    return;
                 }
+                // The images that every state the exit statuses allow keeps must be there.
+                std::vector<std::string> kept;
+                for (const Outcome& o : allowed)
+                    kept.push_back(folders.at(o.states[0]));
+                if (kept.empty()) kept.push_back(masters);
+                row.CountDamage("damaged",
+                                label + ": " + why + ", but the container is in no serial state",
+                                DescribeDamage(folder, pair.containers, kept), options.examples);
             });
         row.trials = options.pairs;
-        failed += row.counts["damaged"] + row.counts["lost"];
+        failed += row.counts["damaged"] + row.counts["lost"] + row.counts["misreported"];
         std::filesystem::remove_all(states);
     }
     char title[200];
@@ -161,7 +169,8 @@ long RunConcurrencyTest(const Options& options) {
                   "Two processes at once (container %.1f MiB, %zu images; %d pairs each)",
                   static_cast<double>(options.pairSizes.containerBytes) / 1048576.0,
                   options.pairSizes.images, options.pairs);
-    PrintTable(title, {"both done", "one locked", "both locked", "damaged", "lost"}, rows);
+    PrintTable(title, {"both done", "one locked", "both locked", "misreported", "lost", "damaged"},
+               rows);
     std::filesystem::remove_all(root);
     return failed;
 }

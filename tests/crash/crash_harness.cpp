@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
                 options.ioSizes.containerBytes = static_cast<std::uint64_t>(number()) << 20;
             else if (a == "--io-images")
                 options.ioSizes.images = static_cast<std::size_t>(number());
+            else if (a == "--pair-size-mb")
+                options.pairSizes.containerBytes = static_cast<std::uint64_t>(number()) << 20;
+            else if (a == "--pair-images")
+                options.pairSizes.images = static_cast<std::size_t>(number());
             else if (a == "--jobs")
                 options.jobs = std::max(1, static_cast<int>(number()));
             else if (a == "--seed")
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
                 options.pairs = 10;
                 options.killSizes = {2ull << 20, 20, 32};
                 options.ioSizes = {512ull << 10, 10, 16};
-                options.pairSizes = {256ull << 10, 10, 16};
+                options.pairSizes = {1ull << 20, 100, 128};
                 options.timeLimit = 20;
             } else if (a == "--tests") {
                 const std::string v = "," + value() + ",";

@@ -131,9 +131,8 @@ std::string MatchOutcome(const std::string& trialFolder, const std::vector<std::
     return {};
 }
 
-std::string DescribeDamage(const std::string& trialFolder,
-                           const std::vector<std::string>& containers,
-                           const std::vector<std::string>& keptStateFolders) {
+Damage DescribeDamage(const std::string& trialFolder, const std::vector<std::string>& containers,
+                      const std::vector<std::string>& keptStateFolders) {
     std::string text;
     Images present;
     for (const std::string& c : containers) {
@@ -170,8 +169,7 @@ std::string DescribeDamage(const std::string& trialFolder,
     std::snprintf(summary, sizeof summary, "; %llu images (%.1f MiB) unreachable",
                   static_cast<unsigned long long>(lost),
                   static_cast<double>(lostBytes) / 1048576.0);
-    text += summary;
-    return text;
+    return {text + summary, lost, lostBytes};
 }
 
 }  // namespace crash

@@ -2,6 +2,7 @@
 // with the recorded states, and what was left beside them.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,8 +38,11 @@ std::string MatchOutcome(const std::string& trialFolder, const std::vector<std::
 
 // What a container that matched no outcome holds: not well-formed and why, and how many of the
 // images that every outcome keeps (by their bytes after the name) cannot be reached.
-std::string DescribeDamage(const std::string& trialFolder,
-                           const std::vector<std::string>& containers,
-                           const std::vector<std::string>& keptStateFolders);
+struct Damage {
+    std::string text;
+    std::uint64_t lostImages = 0, lostBytes = 0;
+};
+Damage DescribeDamage(const std::string& trialFolder, const std::vector<std::string>& containers,
+                      const std::vector<std::string>& keptStateFolders);
 
 }  // namespace crash

@@ -79,7 +79,7 @@ std::vector<FixtureImage> PlanImages(std::size_t count, std::uint64_t totalBytes
             std::max(1.0, average * share / static_cast<double>(PerPixel(image.kind)));
         image.width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::sqrt(pixels)));
         image.height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(pixels / image.width));
-        char number[8];
+        char number[24];
         std::snprintf(number, sizeof number, "%03zu", i);
         image.name = prefix + number;
         const std::size_t suffix = random() % 13;

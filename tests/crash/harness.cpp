@@ -16,6 +16,16 @@ void Row::Count(const std::string& column, const std::string& example, int maxEx
         examples.push_back(example);
 }
 
+void Row::CountDamage(const std::string& column, const std::string& what, const Damage& damage,
+                      int maxExamples) {
+    Count(column, what + ": " + damage.text, maxExamples);
+    std::lock_guard<std::mutex> guard(lock);
+    if (damage.lostImages == 0) return;
+    ++lossTrials;
+    lostImages += damage.lostImages;
+    lostBytes += damage.lostBytes;
+}
+
 std::string DescribeExit(const ChildResult& result) {
     if (!result.started) return "did not start";
     if (result.timedOut) return "hung (killed after the time limit)";
@@ -145,6 +155,14 @@ void PrintTable(const std::string& title, const std::vector<std::string>& column
     std::printf("\n");
     for (Row& row : rows) {
         if (!row.note.empty()) std::printf("  %s: %s\n", row.name.c_str(), row.note.c_str());
+        if (row.lossTrials > 0)
+            std::printf(
+                "  %s: %ld failed trials left images unreachable, %.1f images (%.1f MiB) "
+                "in each on average\n",
+                row.name.c_str(), row.lossTrials,
+                static_cast<double>(row.lostImages) / static_cast<double>(row.lossTrials),
+                static_cast<double>(row.lostBytes) / 1048576.0 /
+                    static_cast<double>(row.lossTrials));
         for (const std::string& e : row.examples)
             std::printf("  %s: %s\n", row.name.c_str(), e.c_str());
     }

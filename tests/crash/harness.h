@@ -26,7 +26,7 @@ struct Options {
     int pairs = 200;  // concurrent pairs per kind
     Sizes killSizes{64ull << 20, 100, 256};
     Sizes ioSizes{8ull << 20, 40, 64};
-    Sizes pairSizes{4ull << 20, 30, 64};
+    Sizes pairSizes{4ull << 20, 300, 256};
     int jobs = 4;
     std::uint64_t seed = 1;
     double timeLimit = 60;  // seconds for every child
@@ -40,9 +40,14 @@ struct Row {
     std::map<std::string, long> counts;  // by column
     std::vector<std::string> examples;   // of failed trials
     std::string note;
+    long lossTrials = 0;  // failed trials that left images unreachable
+    std::uint64_t lostImages = 0, lostBytes = 0;
     std::mutex lock;
 
     void Count(const std::string& column, const std::string& example, int maxExamples);
+    // Counts a failed trial under `column`, with what its damage left unreachable.
+    void CountDamage(const std::string& column, const std::string& what, const Damage& damage,
+                     int maxExamples);
 };
 
 // An operation with its containers recorded before and after a complete run.

@@ -105,11 +105,12 @@ long RunIoTest(const Options& options) {
                           else
                               why = "reported failure, but the containers are " +
                                     (outcome.empty() ? std::string("damaged") : "as " + outcome);
+                          Damage damage;
                           if (outcome.empty())
-                              why += ": " + DescribeDamage(folder, operation.containers,
-                                                           {prepared.before, prepared.after});
-                          row.Count("damaged", label + ": " + why + "; \"" + message + "\"",
-                                    options.examples);
+                              damage = DescribeDamage(folder, operation.containers,
+                                                      {prepared.before, prepared.after});
+                          damage.text += "; \"" + message + "\"";
+                          row.CountDamage("damaged", label + ": " + why, damage, options.examples);
                       }
                   });
         row.trials = static_cast<long>(plans.size());

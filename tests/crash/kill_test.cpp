@@ -74,12 +74,12 @@ long RunKillTest(const Options& options) {
                     row.Count(outcome, "", 0);
                     return;
                 }
-                row.Count("damaged",
-                          "trial " + std::to_string(trial) + " (" + how + ", " +
-                              DescribeExit(result) + "): " +
-                              DescribeDamage(folder, operation.containers,
-                                             {prepared.before, prepared.after}),
-                          options.examples);
+                row.CountDamage(
+                    "damaged",
+                    "trial " + std::to_string(trial) + " (" + how + ", " + DescribeExit(result) +
+                        ")",
+                    DescribeDamage(folder, operation.containers, {prepared.before, prepared.after}),
+                    options.examples);
             });
         row.trials =
             row.counts["before"] + row.counts["after"] + row.counts["both"] + row.counts["damaged"];

@@ -71,8 +71,10 @@ std::vector<OperationPair> BuildPairScenario(const std::string& folder, const st
     MustWrite(WriteBmp(x, sizes.addedSide, sizes.addedSide, seed + 2), x);
     MustWrite(WriteBmp(y, sizes.addedSide, sizes.addedSide, seed + 3), y);
     const std::vector<std::string> both = {"c.mmp", "s.mmp"};
-    const Operation addX{"add x", both, {"add", "@/c.mmp", x, "--bits", "24"}};
-    const Operation addY{"add y", both, {"add", "@/c.mmp", y, "--bits", "24"}};
+    // 8-bit images, as the command packs by default: their palettes take a while to make,
+    // which is when another process may change the container under a careless writer.
+    const Operation addX{"add x", both, {"add", "@/c.mmp", x}};
+    const Operation addY{"add y", both, {"add", "@/c.mmp", y}};
     const Operation remove{"delete", both, {"delete", "@/c.mmp", c[1].name}};
     const Operation rename{"rename", both, {"rename", "@/c.mmp", c[2].name, c[2].name + "_longer"}};
     const Operation copy{"copy", both, {"copy", "@/s.mmp", s[1].name, "--to", "@/c.mmp"}};
