@@ -34,12 +34,9 @@ std::vector<Operation> BuildEditScenario(const std::string& folder, const std::s
     b[1].name = a[1].name;
     b[2].name = a[2].name;
     MustWrite(WriteContainer(folder + "/r.mmp", b), folder + "/r.mmp");
-    std::vector<std::string> added;
-    for (int i = 1; i <= 3; ++i) {
-        const std::string path = sources + "/added" + std::to_string(i) + ".bmp";
-        MustWrite(WriteBmp(path, sizes.addedSide, sizes.addedSide, seed + 10 + i), path);
-        added.push_back(path);
-    }
+    // One image: a command that packs several makes one edit of each.
+    const std::string added = sources + "/added.bmp";
+    MustWrite(WriteBmp(added, sizes.addedSide, sizes.addedSide, seed + 10), added);
     const std::string& one = a[1].name;
     std::vector<Operation> ops = {
         {"delete one image", {"a.mmp"}, {"delete", "@/a.mmp", one}},
@@ -55,7 +52,7 @@ std::vector<Operation> BuildEditScenario(const std::string& folder, const std::s
         {"copy --replace",
          {"a.mmp", "r.mmp"},
          {"copy", "@/a.mmp", one, a[2].name, "--to", "@/r.mmp", "--replace"}},
-        {"add", {"a.mmp"}, {"add", "@/a.mmp", added[0], added[1], added[2], "--bits", "24"}},
+        {"add", {"a.mmp"}, {"add", "@/a.mmp", added, "--bits", "24"}},
     };
     return ops;
 }
