@@ -16,6 +16,14 @@ void Row::Count(const std::string& column, const std::string& example, int maxEx
         examples.push_back(example);
 }
 
+void Row::NoteLeftovers(const std::string& folder, const std::vector<std::string>& containers) {
+    const std::vector<std::string> extra = ExtraFiles(folder, containers);
+    if (extra.empty()) return;
+    std::lock_guard<std::mutex> guard(lock);
+    ++leftoverTrials;
+    if (leftoverExample.empty()) leftoverExample = extra.front();
+}
+
 void Row::CountDamage(const std::string& column, const std::string& what, const Damage& damage,
                       int maxExamples) {
     Count(column, what + ": " + damage.text, maxExamples);
@@ -155,6 +163,9 @@ void PrintTable(const std::string& title, const std::vector<std::string>& column
     std::printf("\n");
     for (Row& row : rows) {
         if (!row.note.empty()) std::printf("  %s: %s\n", row.name.c_str(), row.note.c_str());
+        if (row.leftoverTrials > 0)
+            std::printf("  %s: %ld trials left other files beside the containers, such as %s\n",
+                        row.name.c_str(), row.leftoverTrials, row.leftoverExample.c_str());
         if (row.lossTrials > 0)
             std::printf(
                 "  %s: %ld failed trials left images unreachable, %.1f images (%.1f MiB) "

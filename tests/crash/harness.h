@@ -40,11 +40,15 @@ struct Row {
     std::map<std::string, long> counts;  // by column
     std::vector<std::string> examples;   // of failed trials
     std::string note;
-    long lossTrials = 0;  // failed trials that left images unreachable
+    long lossTrials = 0;      // failed trials that left images unreachable
+    long leftoverTrials = 0;  // trials that left other files beside the containers
+    std::string leftoverExample;
     std::uint64_t lostImages = 0, lostBytes = 0;
     std::mutex lock;
 
     void Count(const std::string& column, const std::string& example, int maxExamples);
+    // Notes the files other than the containers that a trial left in their folder.
+    void NoteLeftovers(const std::string& folder, const std::vector<std::string>& containers);
     // Counts a failed trial under `column`, with what its damage left unreachable.
     void CountDamage(const std::string& column, const std::string& what, const Damage& damage,
                      int maxExamples);

@@ -76,6 +76,7 @@ long RunIoTest(const Options& options) {
                                      worker + "/op.err", options.timeLimit};
                       const ChildResult result = RunChild(spec);
                       Recover(options, folder, operation.containers, worker + "/list.err");
+                      row.NoteLeftovers(folder, operation.containers);
                       const std::string outcome =
                           MatchOutcome(folder, operation.containers, states, outcomes);
                       const std::string label = fault + " (" + DescribeExit(result) + ")";

@@ -68,6 +68,7 @@ long RunKillTest(const Options& options) {
                     return;
                 }
                 Recover(options, folder, operation.containers, worker + "/list.err");
+                row.NoteLeftovers(folder, operation.containers);
                 const std::string outcome =
                     MatchOutcome(folder, operation.containers, states, outcomes);
                 if (!outcome.empty()) {
