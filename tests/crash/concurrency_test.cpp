@@ -4,7 +4,6 @@
 // one done and the other told that the file is locked, that one's state; both told, as before.
 // Columns: "misreported" when the container is in a serial state the exit statuses do not call
 // for, "lost" when that state lacks an edit that was reported done, "damaged" when it is in none.
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -17,10 +16,7 @@ namespace crash {
 namespace {
 
 bool ToldLocked(const ChildResult& result) {
-    std::string text = result.standardError;
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result.exited && result.exitCode != 0 && text.find("locked") != std::string::npos;
+    return result.exited && result.exitCode != 0 && HoldsWord(result.standardError, "locked");
 }
 
 // Runs the operations one after the other on fresh copies of the masters into `folder`.

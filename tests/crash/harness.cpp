@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,21 @@ void Row::CountDamage(const std::string& column, const std::string& what, const 
     ++lossTrials;
     lostImages += damage.lostImages;
     lostBytes += damage.lostBytes;
+}
+
+bool HoldsWord(const std::string& text, const std::string& word) {
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
+std::vector<Outcome> EditOutcomes(const Operation& operation) {
+    std::vector<Outcome> outcomes = {
+        {"before", std::vector<std::string>(operation.containers.size(), "before")},
+        {"after", std::vector<std::string>(operation.containers.size(), "after")}};
+    if (operation.moves) outcomes.push_back({"both", {"before", "after"}});
+    return outcomes;
 }
 
 std::string DescribeExit(const ChildResult& result) {

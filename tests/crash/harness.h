@@ -86,6 +86,13 @@ std::vector<std::pair<std::string, std::string>> ShimEnvironment(const Options& 
 void PrintTable(const std::string& title, const std::vector<std::string>& columns,
                 std::deque<Row>& rows);
 
+// Whether `text` holds `word` (lower case) in any letter case.
+bool HoldsWord(const std::string& text, const std::string& word);
+
+// The acceptable ends of an edit of the crash and I/O-error tests: every container as before,
+// every one as after, and for a move its images in both (source before, destination after).
+std::vector<Outcome> EditOutcomes(const Operation& operation);
+
 // The tests; each returns the number of failed trials.
 long RunKillTest(const Options& options);
 long RunIoTest(const Options& options);

@@ -4,7 +4,6 @@
 // must have left every container as after it, one that failed (exit status not 0) must have left
 // them as before it (a move: or with its images in both) and said why on standard error, naming
 // the system's reason for EIO and ENOSPC.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,18 +13,11 @@
 namespace crash {
 namespace {
 
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Whether a message names the reason of an injected errno.
 bool NamesReason(const std::string& message, const std::string& mode) {
-    const std::string text = Lower(message);
-    if (mode == "eio") return text.find("input/output") != std::string::npos;
-    if (mode == "enospc") return text.find("no space") != std::string::npos;
-    return !text.empty();
+    if (mode == "eio") return HoldsWord(message, "input/output");
+    if (mode == "enospc") return HoldsWord(message, "no space");
+    return !message.empty();
 }
 
 }  // namespace
@@ -44,10 +36,7 @@ long RunIoTest(const Options& options) {
         const Prepared prepared =
             Prepare(operation, masters, root + "/op" + std::to_string(o), options);
         const StateFolders states = {{"before", prepared.before}, {"after", prepared.after}};
-        std::vector<Outcome> outcomes = {
-            {"before", std::vector<std::string>(operation.containers.size(), "before")},
-            {"after", std::vector<std::string>(operation.containers.size(), "after")}};
-        if (operation.moves) outcomes.push_back({"both", {"before", "after"}});
+        const std::vector<Outcome> outcomes = EditOutcomes(operation);
         // Trials: every counted call with EIO, with ENOSPC, every data call written short.
         struct Plan {
             std::string mode;

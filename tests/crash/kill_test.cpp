@@ -25,10 +25,7 @@ long RunKillTest(const Options& options) {
         const Prepared prepared =
             Prepare(operation, masters, root + "/op" + std::to_string(o), options);
         const StateFolders states = {{"before", prepared.before}, {"after", prepared.after}};
-        std::vector<Outcome> outcomes = {
-            {"before", std::vector<std::string>(operation.containers.size(), "before")},
-            {"after", std::vector<std::string>(operation.containers.size(), "after")}};
-        if (operation.moves) outcomes.push_back({"both", {"before", "after"}});
+        const std::vector<Outcome> outcomes = EditOutcomes(operation);
         Row& row = rows.emplace_back();
         row.name = operation.name;
         char note[160];
