@@ -74,19 +74,20 @@ bool StopRequested() {
     return g_stop;
 }
 
-Child::Child(const ChildSpec& spec) : spec_(spec) {
+Child::Child(const ChildLaunch& launch) : launch_(launch) {
     // Everything the child needs is made before fork: between fork and exec it only calls
     // what is safe in a copy of a threaded process.
-    std::vector<std::string> env = MergedEnvironment(spec.environment);
+    std::vector<std::string> env = MergedEnvironment(launch.environment);
     std::vector<char*> envp, argv;
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = spec.argv;
+    std::vector<std::string> args = launch.argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int err = ::open(spec.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err =
+        ::open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = ::getpid();
     startedAt_ = Now();
@@ -116,8 +117,8 @@ ChildResult Child::Wait() {
     if (pid_ <= 0) return result;
     result.started = true;
     bool ended = false;
-    if (spec_.killAfter) {
-        const double delay = startedAt_ + *spec_.killAfter - Now();
+    if (launch_.killAfter) {
+        const double delay = startedAt_ + *launch_.killAfter - Now();
         ended = delay > 0 && WaitEnd(pidfd_, pid_, delay);
         if (!ended) {
             ::kill(pid_, SIGKILL);
@@ -125,7 +126,7 @@ ChildResult Child::Wait() {
         }
     }
     if (!ended && !result.killedByUs) {
-        ended = WaitEnd(pidfd_, pid_, std::max(0.0, startedAt_ + spec_.timeLimit - Now()));
+        ended = WaitEnd(pidfd_, pid_, std::max(0.0, startedAt_ + launch_.timeLimit - Now()));
         if (!ended) {
             ::kill(pid_, SIGKILL);
             result.timedOut = !g_stop;
@@ -144,14 +145,14 @@ ChildResult Child::Wait() {
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
-    std::ifstream in(spec_.errorFile, std::ios::binary);
+    std::ifstream in(launch_.errorFile, std::ios::binary);
     result.standardError.assign(std::istreambuf_iterator<char>(in),
                                 std::istreambuf_iterator<char>());
     return result;
 }
 
-ChildResult RunChild(const ChildSpec& spec) {
-    Child child(spec);
+ChildResult RunChild(const ChildLaunch& launch) {
+    Child child(launch);
     return child.Wait();
 }
 

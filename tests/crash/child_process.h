@@ -20,7 +20,7 @@ struct ChildResult {
     std::string standardError;
 };
 
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
     std::string errorFile;  // where standard error goes (read back into the result)
@@ -31,20 +31,20 @@ struct ChildSpec {
 // A started child; Wait() ends it when the time limit passes.
 class Child {
   public:
-    explicit Child(const ChildSpec& spec);
+    explicit Child(const ChildLaunch& launch);
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ChildResult Wait();
 
   private:
-    ChildSpec spec_;
+    ChildLaunch launch_;
     int pid_ = -1;
     int pidfd_ = -1;
     double startedAt_ = 0;
 };
 
-ChildResult RunChild(const ChildSpec& spec);
+ChildResult RunChild(const ChildLaunch& launch);
 
 double Now();
 

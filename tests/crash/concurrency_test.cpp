@@ -81,14 +81,14 @@ long RunConcurrencyTest(const Options& options) {
                 // alone.
                 const bool firstLeads = trial % 2 == 0;
                 const double delay = std::uniform_real_distribution<double>(0, window)(random);
-                ChildSpec a{CommandLine(options.cli, pair.first, folder),
-                            {},
-                            worker + "/a.err",
-                            options.timeLimit};
-                ChildSpec b{CommandLine(options.cli, pair.second, folder),
-                            {},
-                            worker + "/b.err",
-                            options.timeLimit};
+                ChildLaunch a{CommandLine(options.cli, pair.first, folder),
+                              {},
+                              worker + "/a.err",
+                              options.timeLimit};
+                ChildLaunch b{CommandLine(options.cli, pair.second, folder),
+                              {},
+                              worker + "/b.err",
+                              options.timeLimit};
                 ChildResult ra, rb;
                 {
                     std::unique_ptr<Child> leader = std::make_unique<Child>(firstLeads ? a : b);

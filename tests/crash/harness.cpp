@@ -81,8 +81,8 @@ std::pair<long, long> CountCalls(const std::string& log) {
     return {all, data};
 }
 
-ChildResult MustSucceed(const ChildSpec& spec, const std::string& what) {
-    ChildResult result = RunChild(spec);
+ChildResult MustSucceed(const ChildLaunch& launch, const std::string& what) {
+    ChildResult result = RunChild(launch);
     if (!result.exited || result.exitCode != 0)
         throw std::runtime_error(what + ": " + DescribeExit(result) + ": " + result.standardError);
     return result;
@@ -102,19 +102,19 @@ Prepared Prepare(const Operation& operation, const std::string& masters, const s
         !CopyFiles(masters, again, operation.containers))
         throw std::runtime_error("cannot copy the containers into " + folder);
     for (const std::string& c : operation.containers) {
-        ChildSpec verify{{options.cli, "verify", masters + "/" + c},
-                         {},
-                         folder + "/verify.err",
-                         options.timeLimit};
+        ChildLaunch verify{{options.cli, "verify", masters + "/" + c},
+                           {},
+                           folder + "/verify.err",
+                           options.timeLimit};
         MustSucceed(verify, "texorel-cli verify of the fixture " + c);
     }
     const std::string log = folder + "/count.log";
-    ChildSpec counted{CommandLine(options.cli, operation, prepared.after),
-                      ShimEnvironment(options, "count", prepared.after, log), folder + "/count.err",
-                      options.timeLimit};
+    ChildLaunch counted{CommandLine(options.cli, operation, prepared.after),
+                        ShimEnvironment(options, "count", prepared.after, log),
+                        folder + "/count.err", options.timeLimit};
     MustSucceed(counted, operation.name + " (complete run, counting its calls)");
     std::tie(prepared.calls, prepared.dataCalls) = CountCalls(log);
-    ChildSpec plain{
+    ChildLaunch plain{
         CommandLine(options.cli, operation, again), {}, folder + "/again.err", options.timeLimit};
     prepared.seconds = MustSucceed(plain, operation.name + " (complete run)").seconds;
     bool changed = false;

@@ -53,56 +53,57 @@ long RunIoTest(const Options& options) {
         row.name = operation.name;
         row.note = std::to_string(prepared.calls) + " counted calls, " +
                    std::to_string(prepared.dataCalls) + " of them data writes";
-        RunTrials(static_cast<long>(plans.size()), options.jobs, root + "/trials",
-                  [&](long trial, const std::string& worker) {
-                      const Plan& plan = plans[static_cast<std::size_t>(trial)];
-                      const std::string folder = worker + "/c";
-                      ResetFolder(folder);
-                      CopyFiles(prepared.before, folder, operation.containers);
-                      const std::string fault = plan.mode + ":" + std::to_string(plan.k);
-                      ChildSpec spec{CommandLine(options.cli, operation, folder),
-                                     ShimEnvironment(options, fault, folder, worker + "/op.log"),
-                                     worker + "/op.err", options.timeLimit};
-                      const ChildResult result = RunChild(spec);
-                      Recover(options, folder, operation.containers, worker + "/list.err");
-                      row.NoteLeftovers(folder, operation.containers);
-                      const std::string outcome =
-                          MatchOutcome(folder, operation.containers, states, outcomes);
-                      const std::string label = fault + " (" + DescribeExit(result) + ")";
-                      const bool succeeded = result.exited && result.exitCode == 0;
-                      const bool failedCleanly = result.exited && result.exitCode == 1;
-                      std::string message = result.standardError;
-                      while (!message.empty() && message.back() == '\n')
-                          message.pop_back();
-                      if (succeeded && outcome == "after") {
-                          row.Count("after", "", 0);
-                      } else if (failedCleanly && (outcome == "before" || outcome == "both")) {
-                          row.Count(outcome, "", 0);
-                          if (!NamesReason(message, plan.mode))
-                              row.Count("unreported",
-                                        label + ": the message does not give the reason: \"" +
-                                            message + "\"",
-                                        options.examples);
-                      } else {
-                          std::string why;
-                          if (!result.exited)
-                              why = "the program did not end normally";
-                          else if (succeeded)
-                              why = "reported success, but the containers are " +
-                                    (outcome.empty() ? std::string("damaged") : "as " + outcome);
-                          else if (!failedCleanly)
-                              why = "unexpected exit status";
-                          else
-                              why = "reported failure, but the containers are " +
-                                    (outcome.empty() ? std::string("damaged") : "as " + outcome);
-                          Damage damage;
-                          if (outcome.empty())
-                              damage = DescribeDamage(folder, operation.containers,
-                                                      {prepared.before, prepared.after});
-                          damage.text += "; \"" + message + "\"";
-                          row.CountDamage("damaged", label + ": " + why, damage, options.examples);
-                      }
-                  });
+        RunTrials(
+            static_cast<long>(plans.size()), options.jobs, root + "/trials",
+            [&](long trial, const std::string& worker) {
+                const Plan& plan = plans[static_cast<std::size_t>(trial)];
+                const std::string folder = worker + "/c";
+                ResetFolder(folder);
+                CopyFiles(prepared.before, folder, operation.containers);
+                const std::string fault = plan.mode + ":" + std::to_string(plan.k);
+                ChildLaunch launch{CommandLine(options.cli, operation, folder),
+                                   ShimEnvironment(options, fault, folder, worker + "/op.log"),
+                                   worker + "/op.err", options.timeLimit};
+                const ChildResult result = RunChild(launch);
+                Recover(options, folder, operation.containers, worker + "/list.err");
+                row.NoteLeftovers(folder, operation.containers);
+                const std::string outcome =
+                    MatchOutcome(folder, operation.containers, states, outcomes);
+                const std::string label = fault + " (" + DescribeExit(result) + ")";
+                const bool succeeded = result.exited && result.exitCode == 0;
+                const bool failedCleanly = result.exited && result.exitCode == 1;
+                std::string message = result.standardError;
+                while (!message.empty() && message.back() == '\n')
+                    message.pop_back();
+                if (succeeded && outcome == "after") {
+                    row.Count("after", "", 0);
+                } else if (failedCleanly && (outcome == "before" || outcome == "both")) {
+                    row.Count(outcome, "", 0);
+                    if (!NamesReason(message, plan.mode))
+                        row.Count(
+                            "unreported",
+                            label + ": the message does not give the reason: \"" + message + "\"",
+                            options.examples);
+                } else {
+                    std::string why;
+                    if (!result.exited)
+                        why = "the program did not end normally";
+                    else if (succeeded)
+                        why = "reported success, but the containers are " +
+                              (outcome.empty() ? std::string("damaged") : "as " + outcome);
+                    else if (!failedCleanly)
+                        why = "unexpected exit status";
+                    else
+                        why = "reported failure, but the containers are " +
+                              (outcome.empty() ? std::string("damaged") : "as " + outcome);
+                    Damage damage;
+                    if (outcome.empty())
+                        damage = DescribeDamage(folder, operation.containers,
+                                                {prepared.before, prepared.after});
+                    damage.text += "; \"" + message + "\"";
+                    row.CountDamage("damaged", label + ": " + why, damage, options.examples);
+                }
+            });
         row.trials = static_cast<long>(plans.size());
         failed += row.counts["damaged"] + row.counts["unreported"];
         std::filesystem::remove_all(root + "/op" + std::to_string(o));

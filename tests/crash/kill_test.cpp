@@ -40,25 +40,25 @@ long RunKillTest(const Options& options) {
                 const std::string folder = worker + "/c";
                 ResetFolder(folder);
                 CopyFiles(prepared.before, folder, operation.containers);
-                ChildSpec spec{CommandLine(options.cli, operation, folder),
-                               {},
-                               worker + "/op.err",
-                               options.timeLimit};
+                ChildLaunch launch{CommandLine(options.cli, operation, folder),
+                                   {},
+                                   worker + "/op.err",
+                                   options.timeLimit};
                 std::string how;
                 if (trial % 2 == 0) {
                     const double delay =
                         std::uniform_real_distribution<double>(0, prepared.seconds)(random);
-                    spec.killAfter = delay;
+                    launch.killAfter = delay;
                     how = "killed after " + std::to_string(static_cast<int>(delay * 1e6)) + " us";
                 } else {
                     const long k = 1 + static_cast<long>(
                                            random() % static_cast<std::uint64_t>(prepared.calls));
-                    spec.environment = ShimEnvironment(options, "kill:" + std::to_string(k), folder,
-                                                       worker + "/op.log");
+                    launch.environment = ShimEnvironment(options, "kill:" + std::to_string(k),
+                                                         folder, worker + "/op.log");
                     how = "killed before counted call " + std::to_string(k) + " of " +
                           std::to_string(prepared.calls);
                 }
-                const ChildResult result = RunChild(spec);
+                const ChildResult result = RunChild(launch);
                 if (result.timedOut) {
                     row.Count("damaged", "trial " + std::to_string(trial) + ": hung",
                               options.examples);
