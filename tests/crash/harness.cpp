@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "mmp_reader.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -123,6 +125,13 @@ Prepared Prepare(const Operation& operation, const std::string& masters, const s
             throw std::runtime_error(operation.name +
                                      ": two complete runs leave different bytes in " + c);
         changed = changed || !SameBytes(prepared.after + "/" + c, masters + "/" + c);
+        // The harness's reader must find both recorded states sound, or its verdicts mean nothing.
+        for (const std::string& state : {masters, prepared.after}) {
+            const ReadContainer read = ReadContainerFile(state + "/" + c);
+            if (!read.wellFormed)
+                throw std::runtime_error(operation.name + ": the harness's reader refuses " +
+                                         state + "/" + c + ": " + read.problem);
+        }
     }
     if (!changed) throw std::runtime_error(operation.name + ": a complete run changes nothing");
     if (prepared.calls == 0)
