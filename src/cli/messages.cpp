@@ -55,18 +55,20 @@ std::optional<std::string> ProbeOpen(std::string_view path, bool forWriting) {
     return std::nullopt;
 }
 
-// The errno a failed engine call met, when it met one: read before anything else opens a file.
-std::optional<std::string> WhatTheCallMet(bool forWriting) {
-    if (const int error = platform::LastFileError()) return ErrnoText(error, forWriting);
-    return std::nullopt;
-}
-
 // What the engine recorded about the edit that just failed: why the file is damaged, or the
 // system's reason for a failed write; nothing when it recorded nothing.
 std::optional<std::string> EngineReason(bool forWriting) {
     const MmpEditFailure& failure = LastMmpEditFailure();
     if (!failure.text.empty()) return failure.text;
     if (failure.error != 0) return ErrnoText(failure.error, forWriting);
+    return std::nullopt;
+}
+
+// What a failed engine call met: the engine's record of it, else the errno of the file call that
+// failed last (read before anything else opens a file).
+std::optional<std::string> WhatTheCallMet(bool forWriting) {
+    if (std::optional<std::string> reason = EngineReason(forWriting)) return reason;
+    if (const int error = platform::LastFileError()) return ErrnoText(error, forWriting);
     return std::nullopt;
 }
 
