@@ -15,14 +15,10 @@ docs=$(realpath -m "${JOURNEY_DOCS:-docs}")
 big=${JOURNEY_BIG:-9000}
 
 scripts/install-deps.sh xvfb xauth imagemagick xdotool python3
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXOREL_WERROR=ON >&2
-cmake --build "$build" --target texorel texorel-cli >&2
-texorel=$(realpath "$build/src/app/texorel")
-cli=$(realpath "$build/src/cli/texorel-cli")
-
 program_pid=
 # shellcheck source=scripts/lib/xvfb-session.sh
 source scripts/lib/xvfb-session.sh
+session_build
 session_work
 
 started=$SECONDS

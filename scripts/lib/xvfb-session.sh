@@ -6,6 +6,15 @@
 # session_start, and defines fail MESSAGE (report and exit). wait_until also gives up when the
 # process `program_pid` names has ended.
 
+# Builds the window program and the command line in the folder `build` (RelWithDebInfo) and
+# sets `texorel` and `cli` to them.
+session_build() {
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXOREL_WERROR=ON >&2
+    cmake --build "$build" --target texorel texorel-cli >&2
+    texorel=$(realpath "$build/src/app/texorel")
+    cli=$(realpath "$build/src/cli/texorel-cli")
+}
+
 # The temporary folder `work`, removed at exit after the processes started here have ended.
 session_work() {
     work=$(mktemp -d)
