@@ -17,10 +17,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=build-crash
-# Warnings are not errors here: g++ 12 at -O3 warns of a string copy in src/translate that cannot
-# overlap (-Wrestrict), which would stop the Release build.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEXOREL_TESTS=OFF \
-    -DTEXOREL_CRASH=ON -DTEXOREL_WERROR=OFF >/dev/null
+    -DTEXOREL_CRASH=ON -DTEXOREL_WERROR=ON >/dev/null
 cmake --build "$build" --target texorel-cli crash_harness texorel_fault_shim
 
 exec "$build/tests/crash/crash_harness" --cli "$build/src/cli/texorel-cli" \

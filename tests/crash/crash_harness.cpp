@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
                 options.pairSizes = {1ull << 20, 100, 128};
                 options.timeLimit = 20;
             } else if (a == "--tests") {
-                const std::string v = "," + value() + ",";
+                // Built by appending: g++ 12 at -O3 takes "," + string for an overlapping copy.
+                std::string v = ",";
+                v += value();
+                v += ',';
                 options.kill = v.find(",kill,") != std::string::npos;
                 options.io = v.find(",io,") != std::string::npos;
                 options.concurrency = v.find(",concurrency,") != std::string::npos;
