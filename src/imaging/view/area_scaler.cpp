@@ -115,7 +115,9 @@ std::unique_ptr<ImageBuffer> AreaScale(const ImageBuffer& source, std::uint32_t 
             }
         }
     };
-    constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
+    // A thread for every 128 K source pixels, up to eight: each thread's share costs far more
+    // than starting it.
+    constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 17;
     const unsigned threads = static_cast<unsigned>(
         std::clamp<std::uint64_t>(source.PixelCount() / kPixelsPerThread, 1,
                                   std::min(8u, std::max(1u, std::thread::hardware_concurrency()))));
