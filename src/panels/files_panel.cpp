@@ -174,12 +174,14 @@ void FilesPanel::MoveCursorBy(std::int32_t delta) {
         topRow_ = 0;
         return;
     }
+    const std::int32_t before = cursorRow_;
     const std::int64_t wanted = std::int64_t{cursorRow_} + delta;
     cursorRow_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, 0, rowCount() - 1));
     if (cursorRow_ < topRow_) ScrollBy(cursorRow_ - topRow_);
     const std::int32_t last = controls_.paintBox->height() / rowHeight_ + topRow_ - 1;
     if (cursorRow_ > last) ScrollBy(cursorRow_ - last);
     if (shown) Focus();
+    if (cursorRow_ != before) emit cursorMoved();
 }
 
 void FilesPanel::MoveCursorTo(std::int32_t row) {

@@ -335,6 +335,10 @@ class FilesPanel : public QObject {
     // browser); a page that is not installed or cannot be opened is reported.
     void OpenHelp();
 
+  signals:
+    // The cursor moved to another row (by MoveCursorBy or MoveCursorTo).
+    void cursorMoved();
+
   private:
     // The error box of an MMP file that cannot be entered: the file and why.
     void ReportUnopenableMmp(const std::string& path);

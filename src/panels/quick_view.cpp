@@ -13,8 +13,8 @@
 namespace texorel::panels {
 namespace {
 
-// How often the cursor of the source is looked at: fast enough to follow, and a burst of cursor
-// moves between two looks asks for one decode.
+// How often the cursor of the source is looked at besides its moves, for the changes that are
+// not moves of the cursor.
 constexpr int kFollowMs = 40;
 
 }  // namespace
@@ -61,12 +61,17 @@ void QuickView::Toggle(FilesPanel& source) {
         context_.settings.typeN_, [this](const PreviewResult& result) { Arrived(result); }, this);
     shownPath_.clear();
     requests_ = 0;
+    // While a decode runs, the moves only change the cursor: a burst of them asks for one decode.
+    cursorMoved_ = connect(&source, &FilesPanel::cursorMoved, this, [this] {
+        if (!loading()) Follow();
+    });
     Follow();
     follow_.start();
 }
 
 void QuickView::Close(bool redraw) {
     follow_.stop();
+    disconnect(cursorMoved_);
     if (area_) area_->removeEventFilter(this);
     delete requester_;  // stops its thread: nothing arrives after this
     requester_ = nullptr;
@@ -112,12 +117,14 @@ void QuickView::Arrived(const PreviewResult& result) {
     if (!result.object->ok()) {
         caption_->setText(name);
         canvas_->ShowMessage(name + "\n" + FailureText(context_.texts, *result.object));
+        Follow();  // where the cursor went meanwhile
         return;
     }
     caption_->setText(name + QStringLiteral("  %1 x %2")
                                  .arg(result.object->image->width)
                                  .arg(result.object->image->height));
     canvas_->ShowObject(result.object, result.full, result.fitted);
+    Follow();  // where the cursor went while this object was decoded
 }
 
 bool QuickView::eventFilter(QObject* watched, QEvent* event) {

@@ -28,7 +28,9 @@ class QuickView : public QObject {
     void Toggle(FilesPanel& source);
     void Close() { Close(true); }
     bool shown() const { return frame_ != nullptr; }
-    // Looks at the source's cursor now (the timer does so as it moves).
+    // Looks at the source's cursor now. A move of the cursor asks at once when nothing is being
+    // decoded, and the position reached meanwhile is asked for as soon as the decode arrives;
+    // the timer catches the other changes (a listing read anew, a resize).
     void Follow();
 
     ViewerCanvas* canvas() const { return canvas_.data(); }
@@ -55,6 +57,7 @@ class QuickView : public QObject {
     QPointer<ViewerCanvas> canvas_;
     PreviewRequester* requester_ = nullptr;
     QTimer follow_;
+    QMetaObject::Connection cursorMoved_;
     std::string shownPath_;
     int requests_ = 0;
 };

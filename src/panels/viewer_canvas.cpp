@@ -16,17 +16,25 @@ namespace {
 constexpr std::array<double, 11> kZoomSteps = {0.0625, 0.125, 0.25, 0.5, 1, 2, 3, 4, 8, 16, 32};
 constexpr int kChecker = 8;
 
-void PaintChecker(QPainter& painter, const QRectF& area) {
+// Two cells of each shade, as a brush that tiles the checkerboard.
+QBrush CheckerBrush() {
+    QImage tile(2 * kChecker, 2 * kChecker, QImage::Format_RGB32);
+    tile.fill(QColor(204, 204, 204));
+    QPainter painter(&tile);
+    painter.fillRect(kChecker, 0, kChecker, kChecker, QColor(153, 153, 153));
+    painter.fillRect(0, kChecker, kChecker, kChecker, QColor(153, 153, 153));
+    painter.end();
+    return QBrush(tile);
+}
+
+// The checkerboard under the image, its cells counted from the image's corner; only the part
+// within the widget is filled, however far the image is zoomed.
+void PaintChecker(QPainter& painter, const QRectF& area, const QRect& visible) {
+    const QRect cells = area.toAlignedRect();
     painter.save();
     painter.setClipRect(area);
-    const QRect cells = area.toAlignedRect();
-    for (int y = cells.top(); y < cells.bottom() + 1; y += kChecker)
-        for (int x = cells.left(); x < cells.right() + 1; x += kChecker) {
-            const bool dark =
-                (((x - cells.left()) / kChecker) + ((y - cells.top()) / kChecker)) % 2;
-            painter.fillRect(x, y, kChecker, kChecker,
-                             dark ? QColor(153, 153, 153) : QColor(204, 204, 204));
-        }
+    painter.setBrushOrigin(cells.topLeft());
+    painter.fillRect(cells.intersected(visible), CheckerBrush());
     painter.restore();
 }
 
@@ -214,7 +222,7 @@ void ViewerCanvas::paintEvent(QPaintEvent*) {
     const double scale = Scale();
     const QRectF target(Origin(), QSizeF(ImageSize()) * scale);
     const QImage& shown = Shown();
-    if (shown.hasAlphaChannel()) PaintChecker(painter, target);
+    if (shown.hasAlphaChannel()) PaintChecker(painter, target, rect());
     // The area-averaged picture is drawn as it is when it matches the fitted size.
     if (fit_ && channels_ == view::Channels::All && !fittedImage_.isNull() &&
         std::abs(fittedImage_.width() - target.width()) <= 1 &&

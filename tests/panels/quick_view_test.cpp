@@ -63,15 +63,16 @@ TEST(QuickView, FollowsTheCursorInTheOtherPanelAndGoesOnCtrlQ) {
     EXPECT_EQ(view.canvas()->window(), &host.window());
     EXPECT_GT(view.canvas()->mapTo(&host.window(), QPoint()).x(), PanelHost::kWidth / 2 - 10);
 
+    // A move of the cursor asks for its object at once, without waiting for the next look.
     left.MoveCursorTo(rowOf("b.bmp"));
-    view.Follow();
+    EXPECT_EQ(view.shownPath(), "C:\\T\\b.bmp");
+    EXPECT_TRUE(view.loading());
     WaitShown(view);
     EXPECT_FALSE(view.canvas()->object());
     EXPECT_NE(view.canvas()->message().indexOf("b.bmp\nThe image cannot be shown"), -1)
         << view.canvas()->message().toStdString();
 
     left.MoveCursorTo(rowOf("sub"));
-    view.Follow();
     EXPECT_EQ(view.canvas()->message(), "sub\nFolder");
     EXPECT_FALSE(view.loading());
 

@@ -272,5 +272,29 @@ TEST(ViewerCanvas, TheWheelZoomsAroundTheMouseAndPanningStopsAtTheEdges) {
     EXPECT_EQ(canvas.ImagePointAt(QPointF(100, 100)), QPoint(150, 120));
 }
 
+TEST(ViewerCanvas, TheCheckerboardShowsThroughAndAHighZoomPaintsOnlyTheView) {
+    WidgetApp();
+    panels::ViewerCanvas canvas;
+    canvas.resize(200, 150);
+    // A transparent image so large that at the highest zoom its checkerboard would be hundreds
+    // of millions of cells: only the cells in the view may be drawn.
+    auto object = std::make_shared<view::DecodedObject>();
+    object->image = ImageBuffer::Create(32, 4096, 4096);
+    ASSERT_TRUE(object->image);
+    canvas.ShowObject(object, view::SharedQImage(object->image), QImage());
+    for (int step = 0; step < 12; ++step)
+        if (canvas.Scale() < 32) canvas.NextZoom();
+    ASSERT_DOUBLE_EQ(canvas.Scale(), 32.0);
+    const QImage shot = canvas.grab().toImage();
+    // Cells of 8 pixels in two greys, alternating both ways.
+    const auto grey = [&](int x, int y) { return qRed(shot.pixel(x, y)); };
+    for (const QPoint at : {QPoint(3, 5), QPoint(100, 70)}) {
+        EXPECT_TRUE(grey(at.x(), at.y()) == 153 || grey(at.x(), at.y()) == 204);
+        EXPECT_NE(grey(at.x(), at.y()), grey(at.x() + 8, at.y()));
+        EXPECT_NE(grey(at.x(), at.y()), grey(at.x(), at.y() + 8));
+        EXPECT_EQ(grey(at.x(), at.y()), grey(at.x() + 8, at.y() + 8));
+    }
+}
+
 }  // namespace
 }  // namespace texorel::test

@@ -31,8 +31,27 @@ std::vector<Span> Spans(std::uint32_t sourceSize, std::uint32_t size) {
     return spans;
 }
 
+// One source row added into the line of sums with the row's weight, as opacity-weighted colour
+// and opacity (the first row of an output row sets the sums). Most of a shrink's time is spent
+// here, one pass over the row in memory order.
+void AddRow(const std::uint8_t* p, float* sum, std::uint32_t count, float weight, bool alpha,
+            bool first) {
+    const float scale = alpha ? weight * (1.0f / 255) : weight;
+    for (std::uint32_t x = 0; x < count; ++x, p += 4, sum += 4) {
+        // Read before the sums are written: the bytes could alias them.
+        const float w = alpha ? scale * p[kAlpha] : scale;
+        const float b = p[kBlue], g = p[kGreen], red = p[kRed];
+        const float keep = first ? 0.0f : 1.0f;
+        sum[kBlue] = keep * sum[kBlue] + w * b;
+        sum[kGreen] = keep * sum[kGreen] + w * g;
+        sum[kRed] = keep * sum[kRed] + w * red;
+        sum[kAlpha] = keep * sum[kAlpha] + w;
+    }
+}
+
+// Rounded half up into 0..255; inline, as it runs four times for every pixel of the result.
 std::uint8_t Rounded(double value) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
 }
 
 }  // namespace
@@ -60,55 +79,48 @@ std::unique_ptr<ImageBuffer> AreaScale(const ImageBuffer& source, std::uint32_t 
     const bool alpha = source.bitsPerPixel == 32;
     const std::vector<Span> columns = Spans(source.width, width);
     const std::vector<Span> rows = Spans(source.height, height);
-    const double area =
-        (static_cast<double>(source.width) / width) * (static_cast<double>(source.height) / height);
+    // The opacity summed over an output pixel's area, as 0..255.
+    const double alphaScale = 255.0 / ((static_cast<double>(source.width) / width) *
+                                       (static_cast<double>(source.height) / height));
     // Each band of output rows is independent of the others: large images are shrunk by a few
     // threads at once.
     const auto band = [&](std::uint32_t firstRow, std::uint32_t endRow) {
-        // The covered source rows are reduced across and summed with their weights, as
-        // opacity-weighted colour and opacity.
-        std::vector<double> sums(std::size_t{width} * 4);
+        // The covered source rows are first summed down, with their weights, into one line of
+        // opacity-weighted colour and opacity per source column; that line is then reduced
+        // across. Every source pixel is touched once per output row it falls in, in memory order.
+        std::vector<float> line(std::size_t{source.width} * 4);
         for (std::uint32_t y = firstRow; y < endRow; ++y) {
-            std::fill(sums.begin(), sums.end(), 0.0);
             const Span& rowSpan = rows[y];
             for (std::size_t r = 0; r < rowSpan.weights.size(); ++r) {
-                const double rowWeight = rowSpan.weights[r];
-                const std::uint8_t* line =
-                    source.Pixel(0, rowSpan.first + static_cast<std::uint32_t>(r));
-                for (std::uint32_t x = 0; x < width; ++x) {
-                    const Span& columnSpan = columns[x];
-                    float b = 0, g = 0, red = 0, a = 0;
-                    const std::uint8_t* p = line + std::size_t{columnSpan.first} * 4;
-                    for (const float columnWeight : columnSpan.weights) {
-                        const float w =
-                            alpha ? columnWeight * (p[kAlpha] * (1.0f / 255)) : columnWeight;
-                        b += w * p[kBlue];
-                        g += w * p[kGreen];
-                        red += w * p[kRed];
-                        a += w;
-                        p += 4;
-                    }
-                    double* sum = &sums[std::size_t{x} * 4];
-                    sum[kBlue] += rowWeight * b;
-                    sum[kGreen] += rowWeight * g;
-                    sum[kRed] += rowWeight * red;
-                    sum[kAlpha] += rowWeight * a;
-                }
+                AddRow(source.Pixel(0, rowSpan.first + static_cast<std::uint32_t>(r)), line.data(),
+                       source.width, rowSpan.weights[r], alpha, r == 0);
             }
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const double* sum = &sums[std::size_t{x} * 4];
-                std::uint8_t* p = out->Pixel(x, y);
-                const double opacity = sum[kAlpha];
-                for (const std::size_t channel : {kBlue, kGreen, kRed})
-                    p[channel] = opacity > 0 ? Rounded(sum[channel] / opacity) : 0;
-                p[kAlpha] = alpha ? Rounded(255.0 * opacity / area) : 255;
+            std::uint8_t* target = out->Pixel(0, y);
+            for (std::uint32_t x = 0; x < width; ++x, target += 4) {
+                const Span& columnSpan = columns[x];
+                double b = 0, g = 0, red = 0, opacity = 0;
+                const float* sum = &line[std::size_t{columnSpan.first} * 4];
+                for (const float columnWeight : columnSpan.weights) {
+                    b += columnWeight * sum[kBlue];
+                    g += columnWeight * sum[kGreen];
+                    red += columnWeight * sum[kRed];
+                    opacity += columnWeight * sum[kAlpha];
+                    sum += 4;
+                }
+                const double perOpacity = opacity > 0 ? 1.0 / opacity : 0.0;
+                target[kBlue] = Rounded(b * perOpacity);
+                target[kGreen] = Rounded(g * perOpacity);
+                target[kRed] = Rounded(red * perOpacity);
+                target[kAlpha] = alpha ? Rounded(opacity * alphaScale) : 255;
             }
         }
     };
-    constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 18;
+    // A thread for every 128 K source pixels, up to eight: each thread's share costs far more
+    // than starting it.
+    constexpr std::uint64_t kPixelsPerThread = std::uint64_t{1} << 17;
     const unsigned threads = static_cast<unsigned>(
         std::clamp<std::uint64_t>(source.PixelCount() / kPixelsPerThread, 1,
-                                  std::min(4u, std::max(1u, std::thread::hardware_concurrency()))));
+                                  std::min(8u, std::max(1u, std::thread::hardware_concurrency()))));
     if (threads <= 1 || height < threads) {
         band(0, height);
         return out;
