@@ -46,19 +46,7 @@ step "making the images (two of ${big} x ${big})"
 
 # The settings: the window at the top left, the left panel on C:\Tex\, the right one on D:\Out\,
 # the left panel current, packing at 8 bits.
-cat > "$work/home/texorel.INI" <<'INI'
-[MainWindowState]
-Top=0
-Left=0
-Width=872
-Height=600
-[Window1State]
-PathP1=C:\Tex\
-PathP2=D:\Out\
-NactP=0
-[Decodind options]
-Target coding images=8
-INI
+session_settings "$work/home/texorel.INI" 'C:\Tex\' 'D:\Out\' 8
 
 # --- The virtual display, on a free display number.
 session_start

@@ -38,17 +38,7 @@ mkdir -p "$work/c/Tex" "$work/home" "$work/images"
 "$cli" add "$work/c/Tex/Maps.MMP" "$work/images/Coin.png" --bits 32 >/dev/null
 "$cli" add "$work/c/Tex/Maps.MMP" "$work/c/Tex/brick.png" --bits 8 >/dev/null
 
-cat > "$work/home/texorel.INI" <<'INI'
-[MainWindowState]
-Top=0
-Left=0
-Width=872
-Height=600
-[Window1State]
-PathP1=C:\Tex\Maps.MMP::
-PathP2=C:\Tex\
-NactP=0
-INI
+session_settings "$work/home/texorel.INI" 'C:\Tex\Maps.MMP::' 'C:\Tex\'
 
 session_start wm
 export TEXOREL_DRIVES="C=$work/c" TEXOREL_HOME="$work/home"

@@ -114,23 +114,8 @@ drives() {  # the journey's drives C: and D: and its program folder, empty
     dir=$work/$journey
     mkdir -p "$dir/c" "$dir/d" "$dir/home" "$dir/runtime" "$dir/elsewhere"
 }
-settings() {  # LEFT-PATH RIGHT-PATH: the window at the top left, the left panel current,
-    # English texts, packing at 24 bits
-    cat >"$dir/home/texorel.INI" <<INI
-[MainWindowState]
-Top=0
-Left=0
-Width=872
-Height=600
-[Window1State]
-PathP1=$1
-PathP2=$2
-NactP=0
-[Decodind options]
-Target coding images=24
-[Languages]
-Language=1
-INI
+settings() {  # LEFT-PATH RIGHT-PATH: packing at 24 bits
+    session_settings "$dir/home/texorel.INI" "$1" "$2" 24
 }
 # Files made by the script belong to the program's user, as the user's own files do.
 own() {  # PATH...

@@ -15,6 +15,18 @@ session_build() {
     cli=$(realpath "$build/src/cli/texorel-cli")
 }
 
+# A settings file FILE for the program: the window of 872 x 600 at the top left of the screen,
+# the left panel on LEFT-PATH and current, the right one on RIGHT-PATH, English texts and, when
+# BITS is given, packing at that many bits.
+session_settings() {  # FILE LEFT-PATH RIGHT-PATH [BITS]
+    {
+        printf '[MainWindowState]\nTop=0\nLeft=0\nWidth=872\nHeight=600\n'
+        printf '[Window1State]\nPathP1=%s\nPathP2=%s\nNactP=0\n' "$2" "$3"
+        if [ -n "${4:-}" ]; then printf '[Decodind options]\nTarget coding images=%s\n' "$4"; fi
+        printf '[Languages]\nLanguage=1\n'
+    } >"$1"
+}
+
 # The temporary folder `work`, removed at exit after the processes started here have ended.
 session_work() {
     work=$(mktemp -d)
